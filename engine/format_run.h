@@ -1,0 +1,103 @@
+#pragma once
+// One formatting run: the entry point, the host callbacks, the run state and
+// the output primitives through which the rule actions, the keyword handlers
+// and the block structure formatter write.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "format_options.h"
+
+namespace korvelin {
+
+// The host. Called only from inside FormatFile, on its thread, in output order.
+// - WriteText: append text to the current output line. A text holds at most
+//   255 characters and never a line end; it may hold tabs and may be empty.
+//   Longer texts arrive as consecutive pieces of at most 255, same class.
+// - WriteNewLine: end the current line; the next WriteText starts a new one.
+// - ReportMessage: one diagnostic of at most 255 characters.
+// Every successful run ends with WriteNewLine (newlining 0), the indentation
+// (spacing 0) and an empty text: what follows the last line end is layout.
+using WriteTextProc = std::function<void(std::string_view text, TokenClass cls)>;
+using WriteNewLineProc = std::function<void()>;
+using ReportMessageProc = std::function<void(std::string_view text)>;
+
+enum FormatResult : std::int16_t {
+    FormatDone = 0,        // formatted, normally to the end of the input
+    FormatCannotOpen = 1,  // "Illegal input file: " was reported, nothing written
+    FormatAbandoned = 2,   // a fatal scanner error stopped the run
+};
+
+// Formats the named file. Throws ERangeError, before anything is read and
+// before any callback, when an option byte is out of range. Read errors
+// after opening throw EInOutError.
+std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options);
+
+// The same run over text in memory, read by the same line conventions.
+std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options);
+
+// What the next OF belongs to in a declaration part.
+enum OfOwner : std::uint8_t { OfArray = 0, OfSet = 1, OfFile = 2, OfCase = 3 };
+
+inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
+
+// The state of the run in progress, set afresh at the start of every run.
+struct RunState {
+    FormatOptions Options{};
+    const WriteTextProc* WriteText = nullptr;
+    const WriteNewLineProc* WriteNewLine = nullptr;
+    const ReportMessageProc* ReportMessage = nullptr;
+
+    char IndentPrefix[kMaxIndent] = {};
+    std::uint8_t IndentLength = 0;
+    bool NewLinePending = false;
+    std::int16_t CurrentToken = 0;
+    bool InStatementPart = false;   // END and OF go to the block formatter
+    std::uint8_t OfContext = OfArray;
+    bool InParentheses = false;     // one flag, not a depth
+    bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
+    bool VariantPartOpen = false;
+    std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
+    bool InClassBody = false;
+    bool ProcTypePending = false;   // PROCEDURE/FUNCTION after "=" is a type
+    bool InInlineCode = false;
+    bool InPropertyDecl = false;
+
+    // Output bookkeeping, so that words the source separates are never joined.
+    bool LastOutputIsWordChar = false;  // on the current output line
+    std::uint32_t LastTextMatch = 0;    // match serial of the last text written
+};
+extern thread_local constinit RunState Run;
+
+// Output primitives.
+void EmitText(std::string_view text, TokenClass cls);
+void EmitSpace();
+void EmitReservedWord(std::string_view word);
+void EmitStdDirective(std::string_view word);
+void EmitPredefType(std::string_view word);
+void EmitIdentifier(std::string_view word);
+void IndentMore();
+void IndentLess();
+void RequestNewLine();
+void CancelNewLine();
+void BreakLineNow();
+
+// Direct host calls, which take no pending line break and write no
+// indentation (used by rule actions that bypass EmitText).
+void HostWriteText(std::string_view text, TokenClass cls);
+void HostWriteNewLine();
+void HostReportMessage(std::string_view text);
+
+// Case conversions; only ASCII letters change.
+std::string UpperText(std::string_view text);
+std::string LowerText(std::string_view text);
+std::string FirstBigText(std::string_view text);
+constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+
+}  // namespace korvelin

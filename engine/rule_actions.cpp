@@ -1,0 +1,7 @@
+#include "rule_actions.h"
+
+namespace korvelin {
+
+void RuleActions(int) {}
+
+}  // namespace korvelin

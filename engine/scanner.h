@@ -1,0 +1,88 @@
+#pragma once
+// The table-driven scanner. One scanner per thread; it is not re-entrant:
+// rule actions and keyword handlers never call Scan.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "automaton.h"
+
+namespace korvelin {
+
+// Limits of one match and of the buffers behind it. The letters name the
+// fatal errors raised when one would be exceeded.
+inline constexpr int kMaxTokenLength = 32767;     // "B": TokenText
+inline constexpr int kMaxRuleNumber = 256;        // "C": MarkPositions
+inline constexpr int kInputPieceLength = 4096;    // a long line is read in pieces
+inline constexpr int kPushbackSize =              // "A": one piece, its newline and
+    kMaxTokenLength + kInputPieceLength + 2;      //      one match pushed back
+inline constexpr int kMatchStackSize = 4 * (kMaxTokenLength + 1);  // "D"
+
+// Runs the action of the selected rule. The scanner also calls it with rule 0
+// after DefaultAction has taken (and echoed) a character other than NUL, so
+// that an observer can see it; RuleActions ignores 0.
+using RuleActionProc = void (*)(int rule);
+
+// Tables prepared for scanning: the transition sets turned into a dense
+// next-state table (first set in table order that holds the character).
+class CompiledAutomaton {
+public:
+    explicit CompiledAutomaton(const AutomatonTables& tables);
+    const AutomatonTables& Tables() const { return tables_; }
+    std::int32_t Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
+    bool HasTransitions(int state) const { return hasTransitions_[state]; }
+    int MaxMatchesPerState() const { return maxMatches_; }
+
+private:
+    AutomatonTables tables_;
+    std::vector<std::int32_t> next_;   // -1: no transition
+    std::vector<bool> hasTransitions_;
+    int maxMatches_ = 0;
+};
+
+// Program start: the scanner's output text (echoed characters, fatal letters)
+// goes to output; nullptr discards it.
+void InitScanner(std::FILE* output = stdout);
+void SetScannerOutput(std::FILE* output);
+
+// Selects the automaton and the actions the next runs use. nullptr restores
+// the Pascal automaton and RuleActions. The automaton must outlive its use.
+void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions);
+
+// Empties the pushback stack and TokenText, selects StartInitial, sets the
+// line start and forgets the last match character.
+void ResetScanner();
+
+// Attaches the run's input, closing any input still attached. OpenScannerFile
+// returns false when the file cannot be opened for reading (a directory
+// included). OpenScannerText reads from memory that must outlive the run.
+bool OpenScannerFile(const char* fileName);
+void OpenScannerText(std::string_view text);
+void CloseScannerInput();
+
+// Runs matches and their actions until an action calls ScannerReturn, and
+// returns its code; TokEndOfInput (0) once the input is exhausted, and at once
+// on every later call until the next run. Throws ScannerAbort on a fatal error.
+std::int16_t Scan();
+
+void ScannerReturn(std::int16_t code);      // Scan returns code after the action
+void SetStartCondition(std::int16_t start); // takes effect at the next match
+std::string_view TokenText();               // the current match
+void PushBack(char c);                      // c is the next character read
+[[noreturn]] void ScannerFatal(char letter);
+
+// Thrown by ScannerFatal; FormatFile ends the run on it.
+struct ScannerAbort {
+    char Letter;
+};
+
+// Numbers every match (and every character taken by DefaultAction) of a run,
+// so that the output can tell whether two texts were adjacent in the source.
+std::uint32_t CurrentMatchSerial();
+
+// True once the run's input ended at a NUL character rather than at its end.
+bool InputEndedAtNul();
+
+}  // namespace korvelin
