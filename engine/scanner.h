@@ -47,8 +47,12 @@ private:
 void InitScanner(std::FILE* output = stdout);
 void SetScannerOutput(std::FILE* output);
 
-// Selects the automaton and the actions the next runs use. nullptr restores
-// the Pascal automaton and RuleActions. The automaton must outlive its use.
+// The automaton generated from pascal.rules, compiled once per process.
+const CompiledAutomaton& PascalAutomaton();
+
+// Selects the automaton and the actions that the next scans use: a null
+// automaton means PascalAutomaton(), null actions mean RuleActions. The
+// automaton must outlive its use.
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions);
 
 // Empties the pushback stack and TokenText, selects StartInitial, sets the
