@@ -86,6 +86,9 @@ struct ScannerAbort {
 // so that the output can tell whether two texts were adjacent in the source.
 std::uint32_t CurrentMatchSerial();
 
+// The character most recently taken by the walk or by DefaultAction.
+char ScannerCurrentChar();
+
 // True once the run's input ended at a NUL character rather than at its end.
 bool InputEndedAtNul();
 
