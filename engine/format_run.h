@@ -68,6 +68,8 @@ struct RunState {
     bool InInlineCode = false;
     bool InPropertyDecl = false;
 
+    bool NulReported = false;       // the input ended at a NUL character
+
     // Output bookkeeping, so that words the source separates are never joined.
     bool LastOutputIsWordChar = false;  // on the current output line
     std::uint32_t LastTextMatch = 0;    // match serial of the last text written

@@ -1,0 +1,227 @@
+#include "block_structure.h"
+
+#include <vector>
+
+#include "format_run.h"
+#include "parser_tokens.h"
+#include "scanner.h"
+
+namespace korvelin {
+
+namespace {
+
+thread_local constinit TokenSourceProc TokenSource = nullptr;
+
+// The layout is a recursive descent over the parser tokens, run on an explicit
+// stack so that nesting as deep as the input goes cannot overflow the call
+// stack. Each entry says where a construct resumes once the statement or
+// statement list it opened has been laid out.
+enum class Resume : std::uint8_t {
+    ListAfterStatement,
+    BlockAfterList,
+    ThenAfterStatement,
+    ElseAfterStatement,
+    DoAfterStatement,
+    RepeatAfterList,
+    OfAfterList,
+    OfAfterElseList,
+    UnitAfterList,
+    TryAfterList,
+    TryAfterHandlerList,
+};
+
+enum class Next : std::uint8_t { StatementList, Statement, Return };
+
+thread_local std::vector<Resume> Pending;
+
+std::int16_t Token() { return Run.CurrentToken; }
+
+void WriteWord() { EmitReservedWord(TokenText()); }
+
+void OpenLevel() {
+    IndentMore();
+    RequestNewLine();
+}
+
+Next Call(Resume resume, Next what) {
+    Pending.push_back(resume);
+    return what;
+}
+
+Next BeginStatement() {
+    switch (Token()) {
+    case TokBegin:
+    case TokAsm:
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::BlockAfterList, Next::StatementList);
+    case TokThen:
+        EmitSpace();
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::ThenAfterStatement, Next::Statement);
+    case TokDo:
+        EmitSpace();
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::DoAfterStatement, Next::Statement);
+    case TokRepeat:
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::RepeatAfterList, Next::StatementList);
+    case TokOf:
+        EmitSpace();
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::OfAfterList, Next::StatementList);
+    case TokUnit:
+        WriteWord();
+        EmitSpace();
+        NextToken();
+        return Call(Resume::UnitAfterList, Next::StatementList);
+    case TokTry:
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::TryAfterList, Next::StatementList);
+    default:
+        // The empty statement; a simple statement's text is already written.
+        return Next::Return;
+    }
+}
+
+Next Continue(Resume resume) {
+    switch (resume) {
+    case Resume::ListAfterStatement:
+        RequestNewLine();
+        if (Token() != TokSemicolon) return Next::Return;
+        NextToken();
+        return Call(Resume::ListAfterStatement, Next::Statement);
+    case Resume::BlockAfterList:
+        // A block closes at whatever ended its list, written where END goes.
+        if (Token() != TokEnd) HostReportMessage("{ \"END\" forventet }");
+        IndentLess();
+        RequestNewLine();
+        WriteWord();
+        NextToken();
+        return Next::Return;
+    case Resume::ThenAfterStatement:
+        IndentLess();
+        if (Token() != TokElse) return Next::Return;
+        RequestNewLine();
+        WriteWord();
+        OpenLevel();
+        NextToken();
+        return Call(Resume::ElseAfterStatement, Next::Statement);
+    case Resume::ElseAfterStatement:
+    case Resume::DoAfterStatement:
+        IndentLess();
+        return Next::Return;
+    case Resume::RepeatAfterList:
+        if (Token() != TokUntil) HostReportMessage("{ \"UNTIL\" expected }");
+        IndentLess();
+        WriteWord();
+        EmitSpace();
+        NextToken();
+        return Next::Return;
+    case Resume::OfAfterList:
+        if (Token() == TokElse) {
+            IndentLess();
+            WriteWord();
+            OpenLevel();
+            NextToken();
+            return Call(Resume::OfAfterElseList, Next::StatementList);
+        }
+        [[fallthrough]];
+    case Resume::OfAfterElseList:
+        IndentLess();
+        if (Token() == TokEnd) {
+            WriteWord();
+            NextToken();
+        }
+        return Next::Return;
+    case Resume::UnitAfterList:
+        if (Token() == TokEnd) {
+            RequestNewLine();
+            IndentLess();
+            WriteWord();
+            NextToken();
+        }
+        return Next::Return;
+    case Resume::TryAfterList:
+        if (Token() == TokFinally || Token() == TokExcept) {
+            IndentLess();
+            RequestNewLine();
+            WriteWord();
+            OpenLevel();
+            NextToken();
+            return Call(Resume::TryAfterHandlerList, Next::StatementList);
+        }
+        [[fallthrough]];
+    case Resume::TryAfterHandlerList:
+        // Without END the level opened by TRY, FINALLY or EXCEPT stays open.
+        if (Token() == TokEnd) {
+            IndentLess();
+            RequestNewLine();
+            WriteWord();
+            NextToken();
+        }
+        return Next::Return;
+    }
+    return Next::Return;
+}
+
+void Lay(Next what) {
+    const std::size_t base = Pending.size();
+    for (;;) {
+        switch (what) {
+        case Next::StatementList:
+            what = Call(Resume::ListAfterStatement, Next::Statement);
+            break;
+        case Next::Statement:
+            what = BeginStatement();
+            break;
+        case Next::Return:
+            if (Pending.size() == base) return;
+            const Resume resume = Pending.back();
+            Pending.pop_back();
+            what = Continue(resume);
+            break;
+        }
+    }
+}
+
+// Leaves no entries behind when a run is abandoned half way.
+struct PendingScope {
+    std::size_t Base = Pending.size();
+    ~PendingScope() { Pending.resize(Base); }
+};
+
+}  // namespace
+
+void NextToken() {
+    Run.CurrentToken = TokenSource ? TokenSource() : Scan();
+    if (Run.CurrentToken == TokEndOfInput && !Run.NulReported && InputEndedAtNul()) {
+        Run.NulReported = true;
+        HostReportMessage("{ NUL character: the input ends here }");
+    }
+}
+
+void FormatStatementList() {
+    PendingScope scope;
+    Lay(Next::StatementList);
+}
+
+void FormatStatement() {
+    PendingScope scope;
+    Lay(Next::Statement);
+}
+
+void SetTokenSource(TokenSourceProc source) { TokenSource = source; }
+
+}  // namespace korvelin

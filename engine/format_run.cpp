@@ -1,0 +1,243 @@
+#include "format_run.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "block_structure.h"
+#include "errors.h"
+#include "lexical_rules.h"
+#include "parser_tokens.h"
+#include "scanner.h"
+
+namespace korvelin {
+
+thread_local constinit RunState Run;
+
+namespace {
+
+constexpr std::size_t kMaxHostText = 255;
+
+thread_local constinit bool RunInProgress = false;
+// Room for a re-cased word: a match holds at most kMaxTokenLength characters.
+thread_local constinit char CaseBuffer[kMaxTokenLength + 1] = {};
+
+constexpr bool IsWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string_view Recase(std::string_view word, std::uint8_t rule) {
+    if (rule == DontChange || word.empty()) return word;
+    const std::size_t n = std::min(word.size(), sizeof CaseBuffer);
+    for (std::size_t i = 0; i < n; ++i)
+        CaseBuffer[i] = rule == AllUpper ? UpperChar(word[i]) : LowerChar(word[i]);
+    if (rule == FirstBig) CaseBuffer[0] = UpperChar(CaseBuffer[0]);
+    return {CaseBuffer, n};
+}
+
+void CheckOptions(const FormatOptions& o) {
+    const bool ok = o.case_reserved_word <= 3 && o.case_std_directive <= 3 &&
+                    o.case_predef_type <= 3 && o.case_identifier <= 3 &&
+                    o.space_or_tab <= 1 && o.spacing <= 1 && o.newlining <= 1 &&
+                    o.language_version <= 3;
+    if (!ok) throw ERangeError();
+}
+
+// Marks the thread's run as in progress for the length of one call, so that
+// a callback cannot start a second run over the same module-wide state.
+class RunGuard {
+public:
+    RunGuard() {
+        if (RunInProgress) throw std::logic_error("a formatting run is already in progress");
+        RunInProgress = true;
+    }
+    ~RunGuard() {
+        RunInProgress = false;
+        Run.WriteText = nullptr;
+        Run.WriteNewLine = nullptr;
+        Run.ReportMessage = nullptr;
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+};
+
+std::string FatalMessage(char letter) {
+    if (letter == 'B')
+        return "{ Fatal scanner error B: a token is longer than " +
+               std::to_string(kMaxTokenLength) + " characters }";
+    return std::string("{ Fatal scanner error ") + letter + " }";
+}
+
+// Steps 6 to 9 of a run, once its input is attached.
+std::int16_t FormatAttachedInput() {
+    const FormatOptions options = Run.Options;
+    const auto* writeText = Run.WriteText;
+    const auto* writeNewLine = Run.WriteNewLine;
+    const auto* reportMessage = Run.ReportMessage;
+    Run = RunState{};
+    Run.Options = options;
+    Run.WriteText = writeText;
+    Run.WriteNewLine = writeNewLine;
+    Run.ReportMessage = reportMessage;
+    SetStartCondition(StartCode);
+
+    std::int16_t result = FormatDone;
+    try {
+        NextToken();
+        FormatStatementList();
+        // A closing word that nothing open expects: say so, keep the word and
+        // go on, so that the rest of the file is not lost.
+        while (Run.CurrentToken != TokEndOfInput) {
+            HostReportMessage("{ \"" + UpperText(TokenText()) + "\" unexpected }");
+            EmitReservedWord(TokenText());
+            NextToken();
+            FormatStatementList();
+        }
+    } catch (const ScannerAbort& abort) {
+        HostReportMessage(FatalMessage(abort.Letter));
+        result = FormatAbandoned;
+    }
+    RequestNewLine();
+    EmitText({}, ClassLayout);
+    return result;
+}
+
+template <typename Open>
+std::int16_t RunOnInput(Open open, std::string_view nameForMessage, WriteTextProc& writeText,
+                        WriteNewLineProc& writeNewLine, ReportMessageProc& reportMessage,
+                        const FormatOptions& options) {
+    CheckOptions(options);
+    RunGuard guard;
+    Run.WriteText = &writeText;
+    Run.WriteNewLine = &writeNewLine;
+    Run.ReportMessage = &reportMessage;
+    Run.Options = options;
+
+    CloseScannerInput();
+    ResetScanner();
+    if (!open()) {
+        HostReportMessage("Illegal input file: " + std::string(nameForMessage));
+        return FormatCannotOpen;
+    }
+    try {
+        return FormatAttachedInput();
+    } catch (...) {
+        CloseScannerInput();
+        throw;
+    }
+}
+
+}  // namespace
+
+std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options) {
+    const std::string name(fileName);
+    try {
+        return RunOnInput([&] { return OpenScannerFile(name.c_str()); }, name, writeText,
+                          writeNewLine, reportMessage, options);
+    } catch (const EInOutError& e) {
+        throw EInOutError(name + ": " + e.what());
+    }
+}
+
+std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options) {
+    return RunOnInput([&] { OpenScannerText(source); return true; }, "(text)", writeText,
+                      writeNewLine, reportMessage, options);
+}
+
+void HostWriteText(std::string_view text, TokenClass cls) {
+    if (!text.empty()) {
+        Run.LastOutputIsWordChar = IsWordChar(text.back());
+        Run.LastTextMatch = CurrentMatchSerial();
+    }
+    // The host takes at most 255 characters at a time: longer texts go in
+    // consecutive pieces of the same class.
+    do {
+        const std::string_view piece = text.substr(0, kMaxHostText);
+        (*Run.WriteText)(piece, cls);
+        text.remove_prefix(piece.size());
+    } while (!text.empty());
+}
+
+void HostWriteNewLine() {
+    Run.LastOutputIsWordChar = false;
+    (*Run.WriteNewLine)();
+}
+
+void HostReportMessage(std::string_view text) {
+    (*Run.ReportMessage)(text.substr(0, kMaxHostText));
+}
+
+void EmitText(std::string_view text, TokenClass cls) {
+    if (Run.NewLinePending) {
+        if (Run.Options.newlining == 0) HostWriteNewLine();
+        if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+        Run.NewLinePending = false;
+    }
+    // Words that the source separates are never joined; texts of one match,
+    // or of two adjacent matches (0FFh is "0" and "FFh"), stay together.
+    if (!text.empty() && IsWordChar(text.front()) && Run.LastOutputIsWordChar) {
+        const std::uint32_t serial = CurrentMatchSerial();
+        if (serial != Run.LastTextMatch && serial != Run.LastTextMatch + 1)
+            HostWriteText(" ", ClassLayout);
+    }
+    HostWriteText(text, cls);
+}
+
+void EmitSpace() {
+    if (Run.Options.spacing == 0) EmitText(" ", ClassLayout);
+}
+
+void EmitReservedWord(std::string_view word) {
+    EmitText(Recase(word, Run.Options.case_reserved_word), ClassReservedWord);
+}
+void EmitStdDirective(std::string_view word) {
+    EmitText(Recase(word, Run.Options.case_std_directive), ClassStdDirective);
+}
+void EmitPredefType(std::string_view word) {
+    EmitText(Recase(word, Run.Options.case_predef_type), ClassPredefType);
+}
+void EmitIdentifier(std::string_view word) {
+    EmitText(Recase(word, Run.Options.case_identifier), ClassIdentifier);
+}
+
+void IndentMore() {
+    const char fill = Run.Options.space_or_tab == 1 ? '\t' : ' ';
+    for (int i = 0; i < Run.Options.number_of_indents && Run.IndentLength < kMaxIndent; ++i)
+        Run.IndentPrefix[Run.IndentLength++] = fill;
+}
+
+void IndentLess() {
+    const int n = Run.Options.number_of_indents;
+    Run.IndentLength = Run.IndentLength < n ? 0 : std::uint8_t(Run.IndentLength - n);
+}
+
+void RequestNewLine() { Run.NewLinePending = true; }
+void CancelNewLine() { Run.NewLinePending = false; }
+
+void BreakLineNow() {
+    RequestNewLine();
+    EmitText({}, ClassLayout);
+}
+
+std::string UpperText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = UpperChar(c);
+    return s;
+}
+
+std::string LowerText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = LowerChar(c);
+    return s;
+}
+
+std::string FirstBigText(std::string_view text) {
+    std::string s = LowerText(text);
+    if (!s.empty()) s[0] = UpperChar(s[0]);
+    return s;
+}
+
+}  // namespace korvelin
