@@ -1,0 +1,30 @@
+#include "recording_host.h"
+
+#include <ostream>
+
+namespace korvelin::testing {
+
+std::ostream& operator<<(std::ostream& os, const HostCall& call) {
+    os << call.Kind;
+    if (call.Kind != 'N') os << '"' << call.Text << '"';
+    if (call.Kind == 'T') os << '/' << call.Class;
+    return os;
+}
+
+std::vector<std::string> RecordingHost::Lines() const {
+    std::vector<std::string> lines(1);
+    for (const HostCall& c : Calls) {
+        if (c.Kind == 'T') lines.back() += c.Text;
+        if (c.Kind == 'N') lines.emplace_back();
+    }
+    return lines;
+}
+
+std::vector<std::string> RecordingHost::Messages() const {
+    std::vector<std::string> messages;
+    for (const HostCall& c : Calls)
+        if (c.Kind == 'M') messages.push_back(c.Text);
+    return messages;
+}
+
+}  // namespace korvelin::testing
