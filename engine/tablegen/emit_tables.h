@@ -1,0 +1,22 @@
+#pragma once
+// Writing the laid-out tables: as C++ source for the scanner, and readably.
+#include <ostream>
+#include <string>
+
+#include "rules_file.h"
+#include "table_layout.h"
+
+namespace korvelin::tablegen {
+
+// The source file defining PascalAutomatonTables(). sourceName names the
+// rules file in its heading; nothing else in it depends on the build.
+void WriteTablesSource(std::ostream& out, const TableLayout& layout, const std::string& sourceName);
+
+// One block per state: its start conditions, marks, matches and transitions.
+void WriteDump(std::ostream& out, const TableLayout& layout, const RuleSet& rules);
+
+// Distinct states and their transition records (shared start states count once).
+int CountStates(const TableLayout& layout);
+int CountTransitions(const TableLayout& layout);
+
+}  // namespace korvelin::tablegen
