@@ -1,7 +1,164 @@
 #include "keywords.h"
 
+#include <array>
+
+#include "keyword_handlers.h"
+#include "reserved_word_table.h"
+
 namespace korvelin {
 
-bool DispatchKeyword(std::string_view) { return false; }
+namespace {
+
+using namespace keyword;
+
+constexpr LanguageVersion All = StandardPascal;
+constexpr LanguageVersion TP6 = TurboPascal6;
+constexpr LanguageVersion TP7 = TurboPascal7;
+
+constexpr std::array<ReservedWord, 96> kTable{{
+    {"ABSOLUTE", Directive, TP6},
+    {"ABSTRACT", Directive, Delphi},
+    {"AND", Spaced, All},
+    {"ARRAY", OfOwnerWord<OfArray>, All},
+    {"ASM", ParserWord<TokAsm>, TP6},
+    {"ASSEMBLER", Directive, TP6},
+    {"BEGIN", Begin, All},
+    {"BOOLEAN", PredefType, All},
+    {"BYTE", PredefType, TP6},
+    {"BYTEBOOL", PredefType, TP7},
+    {"CASE", Case, All},
+    {"CDECL", Directive, Delphi},
+    {"CLASS", ClassBody, Delphi},
+    {"COMP", PredefType, TP6},
+    {"CONST", Const, All},
+    {"CONSTRUCTOR", RoutineHeading, TP6},
+    {"DESTRUCTOR", RoutineHeading, TP6},
+    {"DIV", Spaced, All},
+    {"DO", ParserWord<TokDo>, All},
+    {"DOUBLE", PredefType, TP6},
+    {"DOWNTO", Spaced, All},
+    {"DYNAMIC", Directive, Delphi},
+    {"ELSE", ParserWord<TokElse>, All},
+    {"END", End, All},
+    {"EXCEPT", ParserWord<TokExcept>, Delphi},
+    {"EXPORT", Directive, TP7},
+    {"EXPORTS", UnitPart, TP7},
+    {"EXTENDED", PredefType, TP6},
+    {"EXTERNAL", Directive, TP6},
+    {"FAR", Directive, TP6},
+    {"FILE", OfOwnerWord<OfFile>, All},
+    {"FINALLY", ParserWord<TokFinally>, Delphi},
+    {"FOR", WordAndSpace, All},
+    {"FORWARD", Directive, TP6},
+    {"FUNCTION", RoutineHeading, All},
+    {"GOTO", WordAndSpace, All},
+    {"IF", WordAndSpace, All},
+    {"IMPLEMENTATION", Implementation, TP6},
+    {"IN", Spaced, All},
+    {"INDEX", Directive, TP7},
+    {"INHERITED", WordAndSpace, TP7},
+    {"INITIALIZATION", Begin, Delphi},
+    {"INLINE", Inline, TP6},
+    {"INTEGER", PredefType, All},
+    {"INTERFACE", UnitPart, TP6},
+    {"INTERRUPT", Directive, TP6},
+    {"IS", Spaced, Delphi},
+    {"LABEL", Label, All},
+    {"LIBRARY", WordAndSpace, TP7},
+    {"LONGBOOL", PredefType, TP7},
+    {"LONGINT", PredefType, TP6},
+    {"MESSAGE", Message, Delphi},
+    {"MOD", Spaced, All},
+    {"NEAR", Directive, TP6},
+    {"NIL", WordAlone, All},
+    {"NOT", WordAndSpace, All},
+    {"OBJECT", ClassBody, TP6},
+    {"OF", Of, All},
+    {"ON", Spaced, Delphi},
+    {"OR", Spaced, All},
+    {"OVERRIDE", Directive, Delphi},
+    {"PACKED", WordAndSpace, All},
+    {"PRIVATE", PrivateOrPublished, TP6},
+    {"PROCEDURE", RoutineHeading, All},
+    {"PROGRAM", WordAndSpace, All},
+    {"PROPERTY", Property, Delphi},
+    {"PROTECTED", Directive, Delphi},
+    {"PUBLIC", Public, TP7},
+    {"PUBLISHED", PrivateOrPublished, Delphi},
+    {"RAISE", WordAndSpace, Delphi},
+    {"READ", ReadOrWrite, Delphi},
+    {"REAL", PredefType, All},
+    {"RECORD", Record, All},
+    {"REPEAT", ParserWord<TokRepeat>, All},
+    {"RESIDENT", Directive, TP7},
+    {"SET", OfOwnerWord<OfSet>, All},
+    {"SHL", Spaced, TP6},
+    {"SHORTINT", PredefType, TP6},
+    {"SHR", Spaced, TP6},
+    {"SINGLE", PredefType, TP6},
+    {"STRING", WordAlone, TP6},
+    {"THEN", ParserWord<TokThen>, All},
+    {"TO", Spaced, All},
+    {"TRY", ParserWord<TokTry>, Delphi},
+    {"TYPE", TypeOrUses, All},
+    {"UNIT", ParserWord<TokUnit>, TP6},
+    {"UNTIL", ParserWord<TokUntil>, All},
+    {"USES", TypeOrUses, TP6},
+    {"VAR", Var, All},
+    {"VIRTUAL", Directive, TP6},
+    {"WHILE", WordAndSpace, All},
+    {"WITH", WordAndSpace, All},
+    {"WORD", PredefType, TP6},
+    {"WORDBOOL", PredefType, TP7},
+    {"WRITE", ReadOrWrite, Delphi},
+    {"XOR", Spaced, TP6},
+}};
+
+consteval bool SortedAndShort() {
+    for (std::size_t i = 0; i < kTable.size(); ++i) {
+        if (kTable[i].Word.size() > kMaxReservedWordLength) return false;
+        if (i > 0 && !(kTable[i - 1].Word < kTable[i].Word)) return false;
+    }
+    return true;
+}
+static_assert(SortedAndShort(), "the search needs the words sorted, each at most 14 long");
+
+}  // namespace
+
+std::span<const ReservedWord> ReservedWordTable() { return kTable; }
+
+const ReservedWord* FindReservedWord(std::string_view word) {
+    if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
+    char upper[kMaxReservedWordLength];
+    for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperChar(word[i]);
+    const std::string_view key(upper, word.size());
+
+    int low = 1;
+    int high = int(kTable.size());
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const int order = key.compare(kTable[middle - 1].Word);
+        if (order == 0) return &kTable[middle - 1];
+        if (order < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return nullptr;
+}
+
+bool KnownInRunVersion(const ReservedWord& entry) {
+    return Run.Options.language_version >= entry.FirstVersion;
+}
+
+bool DispatchKeyword(std::string_view word) {
+    const ReservedWord* entry = FindReservedWord(word);
+    if (!entry) return false;
+    if (KnownInRunVersion(*entry))
+        entry->Handler(word);
+    else
+        EmitIdentifier(word);
+    return true;
+}
 
 }  // namespace korvelin

@@ -1,0 +1,231 @@
+#include "keyword_handlers.h"
+
+namespace korvelin::keyword {
+
+void Spaced(std::string_view word) {
+    EmitSpace();
+    EmitReservedWord(word);
+    EmitSpace();
+}
+
+void WordAndSpace(std::string_view word) {
+    EmitReservedWord(word);
+    EmitSpace();
+}
+
+void WordAlone(std::string_view word) { EmitReservedWord(word); }
+
+// After a heading's semicolon the line break is taken back, so the directive
+// stays on the heading's line.
+void Directive(std::string_view word) {
+    CancelNewLine();
+    EmitSpace();
+    EmitStdDirective(word);
+}
+
+void PredefType(std::string_view word) { EmitPredefType(word); }
+
+void Case(std::string_view word) {
+    EmitReservedWord(word);
+    EmitSpace();
+    Run.OfContext = OfCase;
+    if (!Run.InStatementPart) Run.VariantPartOpen = true;
+}
+
+void Of(std::string_view word) {
+    if (Run.InStatementPart) {
+        ScannerReturn(TokOf);
+        return;
+    }
+    Spaced(word);
+    if (Run.OfContext == OfCase) {
+        // The variants of a record, one level deeper, one per line.
+        IndentMore();
+        RequestNewLine();
+    }
+}
+
+void Begin(std::string_view) {
+    if (!Run.InStatementPart) {
+        // Close the open declaration section: the body is at the routine's level.
+        IndentLess();
+        RequestNewLine();
+    }
+    Run.InStatementPart = true;
+    ScannerReturn(TokBegin);
+}
+
+void End(std::string_view word) {
+    if (Run.InStatementPart) {
+        ScannerReturn(TokEnd);
+        return;
+    }
+    // The end of a record, object or class body. The count may go below 0
+    // when there is nothing to close (a unit's final END after declarations).
+    --Run.TypeBodyDepth;
+    if (Run.TypeBodyDepth == 0) Run.InClassBody = false;
+    IndentLess();
+    if (Run.VariantPartOpen) IndentLess();
+    Run.VariantPartOpen = false;
+    RequestNewLine();
+    EmitReservedWord(word);
+}
+
+namespace {
+
+void OpenSection() {
+    IndentMore();
+    RequestNewLine();
+    Run.InStatementPart = false;
+}
+
+}  // namespace
+
+// Inside a parameter list CONST and VAR are written in line.
+void Const(std::string_view word) {
+    if (!Run.InParentheses) {
+        if (!Run.InStatementPart) IndentLess();
+        RequestNewLine();
+    }
+    WordAndSpace(word);
+    if (!Run.InParentheses) OpenSection();
+}
+
+void Var(std::string_view word) {
+    if (!Run.InParentheses) {
+        IndentLess();
+        RequestNewLine();
+    }
+    WordAndSpace(word);
+    if (!Run.InParentheses) OpenSection();
+}
+
+void TypeOrUses(std::string_view word) {
+    if (!Run.InStatementPart) IndentLess();
+    RequestNewLine();
+    EmitReservedWord(word);
+    OpenSection();
+}
+
+void Label(std::string_view word) {
+    if (!Run.InStatementPart) {
+        IndentLess();
+        BreakLineNow();
+    }
+    RequestNewLine();
+    EmitReservedWord(word);
+    RequestNewLine();
+    IndentMore();
+    Run.InStatementPart = false;
+}
+
+void UnitPart(std::string_view word) {
+    BreakLineNow();
+    RequestNewLine();
+    EmitReservedWord(word);
+    RequestNewLine();
+}
+
+void Implementation(std::string_view word) {
+    BreakLineNow();
+    IndentLess();
+    RequestNewLine();
+    EmitReservedWord(word);
+    // A level that the next section keyword or routine heading closes again.
+    IndentMore();
+    BreakLineNow();
+    RequestNewLine();
+}
+
+void RoutineHeading(std::string_view word) {
+    if (Run.InClassBody) {
+        RequestNewLine();
+        WordAndSpace(word);
+        return;
+    }
+    if (Run.ProcTypePending) {
+        Run.ProcTypePending = false;
+        EmitReservedWord(word);
+        return;
+    }
+    // InStatementPart stays as it is: after a routine's body the next
+    // heading stays at the level of that body's END.
+    if (!Run.InStatementPart) IndentLess();
+    BreakLineNow();
+    RequestNewLine();
+    WordAndSpace(word);
+}
+
+void Record(std::string_view word) {
+    ++Run.TypeBodyDepth;
+    EmitReservedWord(word);
+    IndentMore();
+    RequestNewLine();
+}
+
+void ClassBody(std::string_view word) {
+    Run.InClassBody = true;
+    ++Run.TypeBodyDepth;
+    EmitReservedWord(word);
+    IndentMore();
+    RequestNewLine();
+}
+
+namespace {
+
+// The word one level out, at the level of the type's name; the members after
+// it one level in.
+void VisibilitySection(std::string_view word) {
+    IndentLess();
+    RequestNewLine();
+    EmitReservedWord(word);
+    IndentMore();
+    RequestNewLine();
+}
+
+}  // namespace
+
+void PrivateOrPublished(std::string_view word) {
+    if (Run.InClassBody)
+        VisibilitySection(word);
+    else
+        Directive(word);
+}
+
+void Public(std::string_view word) {
+    if (Run.InClassBody)
+        VisibilitySection(word);
+    else
+        EmitIdentifier(word);
+}
+
+void Property(std::string_view word) {
+    WordAndSpace(word);
+    Run.InPropertyDecl = true;
+}
+
+// Outside a property declaration these are calls of Read and Write.
+void ReadOrWrite(std::string_view word) {
+    if (Run.InPropertyDecl)
+        Spaced(word);
+    else
+        EmitIdentifier(word);
+}
+
+void Inline(std::string_view word) {
+    if (!Run.InStatementPart) {
+        Directive(word);
+        return;
+    }
+    Run.InInlineCode = true;
+    EmitReservedWord(word);
+}
+
+// Unlike the other directives it keeps a pending line break.
+void Message(std::string_view word) {
+    EmitSpace();
+    EmitStdDirective(word);
+    EmitSpace();
+}
+
+}  // namespace korvelin::keyword

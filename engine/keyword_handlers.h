@@ -1,0 +1,66 @@
+#pragma once
+// The keyword handlers. Each writes its word (or hands it to the block
+// structure formatter as a parser token) and changes the run state. The
+// version rule is applied before a handler runs: a handler is called only
+// in language versions that know its word.
+#include <string_view>
+
+#include "format_run.h"
+#include "parser_tokens.h"
+#include "scanner.h"
+
+namespace korvelin::keyword {
+
+// Simple layouts.
+void Spaced(std::string_view word);        // AND, DIV, SHL, IS ...
+void WordAndSpace(std::string_view word);  // FOR, IF, NOT, RAISE ...
+void WordAlone(std::string_view word);     // NIL, STRING
+void Directive(std::string_view word);     // FAR, FORWARD, VIRTUAL ...
+void PredefType(std::string_view word);    // INTEGER, WORD, LONGBOOL ...
+
+// A structural word: Scan returns its code and the block structure
+// formatter writes it.
+template <ParserToken Code>
+void ParserWord(std::string_view) {
+    ScannerReturn(Code);
+}
+
+// ARRAY, SET and FILE: the next OF belongs to them.
+template <OfOwner Owner>
+void OfOwnerWord(std::string_view word) {
+    EmitReservedWord(word);
+    Run.OfContext = Owner;
+}
+
+void Case(std::string_view word);
+void Of(std::string_view word);
+void Begin(std::string_view word);  // also INITIALIZATION
+void End(std::string_view word);
+
+// Declaration sections.
+void Const(std::string_view word);
+void Var(std::string_view word);
+void TypeOrUses(std::string_view word);
+void Label(std::string_view word);
+
+// Unit parts.
+void UnitPart(std::string_view word);  // INTERFACE, EXPORTS
+void Implementation(std::string_view word);
+
+// PROCEDURE, FUNCTION, CONSTRUCTOR, DESTRUCTOR.
+void RoutineHeading(std::string_view word);
+
+// Type bodies.
+void Record(std::string_view word);
+void ClassBody(std::string_view word);  // OBJECT, CLASS
+
+// Visibility sections.
+void PrivateOrPublished(std::string_view word);  // a directive outside a class body
+void Public(std::string_view word);              // an identifier outside a class body
+
+void Property(std::string_view word);
+void ReadOrWrite(std::string_view word);
+void Inline(std::string_view word);
+void Message(std::string_view word);
+
+}  // namespace korvelin::keyword
