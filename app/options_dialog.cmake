@@ -1,0 +1,11 @@
+# The options dialog with its live example, and its tests. Included from the
+# program's CMake file in app/, so paths are taken from this file's folder.
+set(KORVELIN_FRMOPT_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(korvelin_frmopt STATIC
+  ${KORVELIN_FRMOPT_DIR}/Frmopt.h
+  ${KORVELIN_FRMOPT_DIR}/Frmopt.cpp
+)
+set_target_properties(korvelin_frmopt PROPERTIES AUTOMOC ON)
+target_include_directories(korvelin_frmopt PUBLIC ${KORVELIN_FRMOPT_DIR})
+target_link_libraries(korvelin_frmopt PUBLIC korvelin_engine korvelin_errors Qt6::Widgets)
