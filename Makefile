@@ -1,10 +1,18 @@
 # Thin wrapper over CMake. Every target first installs the Debian packages
 # that are missing (scripts/install-deps is a no-op when all are there).
-BUILD    ?= build
-JOBS     ?= $(shell nproc)
-CMAKE_FLAGS ?=
+BUILD        ?= build
+SAN_BUILD    ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+JOBS         ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+SMOKE_SECONDS ?= 20
+CMAKE_FLAGS  ?=
+FUZZ_TARGETS := format_fuzz
 
-.PHONY: all deps build run test bench clean
+CONFIGURE = cmake -G Ninja -Wno-dev >/dev/null
+
+.PHONY: all deps build run test unit-test sanitize-test fuzz fuzz-smoke fuzz-build \
+        corpus-check corpus-check-if-installed bench clean
 
 all: build
 
@@ -12,20 +20,53 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	$(BUILD)/bin/korvelin
 
-test: build
+# Every test: the unit and window tests, the same engine, line store and
+# command-line tests under the sanitizers, a short fuzzing run of each
+# target, and the real-corpus check when the FPC sources are installed.
+test: unit-test sanitize-test fuzz-smoke corpus-check-if-installed
+
+unit-test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+sanitize-test: deps
+	@$(CONFIGURE) -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKORVELIN_GUI=OFF -DKORVELIN_BENCH=OFF -DKORVELIN_SANITIZE=ON
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	@CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKORVELIN_GUI=OFF -DKORVELIN_BENCH=OFF -DKORVELIN_FUZZ=ON
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# make fuzz FUZZ_SECONDS=600: each target for that long, from the seeds kept
+# under tests/fuzz/seeds (new inputs go to the build tree, not the repo).
+fuzz: fuzz-build
+	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+fuzz-smoke: fuzz-build
+	@scripts/run-fuzzers $(FUZZ_BUILD) $(SMOKE_SECONDS) $(FUZZ_TARGETS)
+
+corpus-check: build
+	@scripts/install-deps fpc-source
+	scripts/corpus-check $(BUILD)
+
+corpus-check-if-installed: build
+	@if [ -d /usr/share/fpcsrc/3.2.2 ]; then scripts/corpus-check $(BUILD); \
+	 else echo "corpus-check: skipped (make corpus-check installs the FPC sources)"; fi
 
 bench: deps
 	@scripts/install-deps fpc-source fp-utils
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@cmake --build $(BUILD) -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen bench/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "code_digest.h"
+
+namespace korvelin::corpus {
+namespace {
+
+TEST(CodeDigest, KeepsCodeCharactersFoldedAndWordsApart) {
+    EXPECT_EQ(CodeCharacters("Begin X := 'a b'; { c } End."), "beginx:=ab;{cend.");
+    EXPECT_EQ(Words("x1 := 1to _y 0FFh"),
+              (std::vector<std::string>{"x1", "1", "to", "_y", "0", "ffh"}));
+}
+
+TEST(CodeDigest, ComparesFormattedTextWithItsSource) {
+    EXPECT_EQ(CompareCode("x as y;\r\n", "X As Y;\n"), "");
+    EXPECT_EQ(CompareCode(std::string_view("a; b\0 rest", 10), "A;\nB\n"), "");  // input ends at NUL
+    EXPECT_EQ(CompareCode("x as y", "XAsY"), "words differ at word 0: source \"x\", formatted \"xasy\"");
+    EXPECT_EQ(CompareCode("a := b;", "a := ;"),
+              "code characters differ at 3: source \"a:=b;\", formatted \"a:=;\"");
+}
+
+}  // namespace
+}  // namespace korvelin::corpus

@@ -1,0 +1,70 @@
+// Formats arbitrary bytes under arbitrary options (the first nine bytes).
+// Besides crashes, it checks the host contract and that no code is lost:
+// a run that reaches the end of its input keeps every code character and
+// every word of the source.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "code_digest.h"
+#include "errors.h"
+#include "format_run.h"
+#include "scanner.h"
+
+using namespace korvelin;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "format_fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+bool InRange(const FormatOptions& o) {
+    return o.case_reserved_word <= 3 && o.case_std_directive <= 3 && o.case_predef_type <= 3 &&
+           o.case_identifier <= 3 && o.space_or_tab <= 1 && o.spacing <= 1 && o.newlining <= 1 &&
+           o.language_version <= 3;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool initialised = (InitScanner(nullptr), true);
+    (void)initialised;
+    if (size < sizeof(FormatOptions)) return 0;
+    FormatOptions options;
+    std::memcpy(&options, data, sizeof options);
+    const std::string_view source(reinterpret_cast<const char*>(data) + sizeof options,
+                                  size - sizeof options);
+
+    std::string output;
+    bool calledBack = false;
+    auto writeText = [&](std::string_view text, TokenClass cls) {
+        calledBack = true;
+        if (text.size() > 255) Fail("a text longer than 255 characters");
+        if (text.find_first_of("\r\n") != std::string_view::npos) Fail("a line end inside a text");
+        if (cls > ClassNumber) Fail("a token class out of range");
+        output += text;
+    };
+    auto writeNewLine = [&] {
+        calledBack = true;
+        output += '\n';
+    };
+    auto reportMessage = [&](std::string_view text) {
+        calledBack = true;
+        if (text.size() > 255) Fail("a message longer than 255 characters");
+    };
+    try {
+        const std::int16_t result = FormatText(source, writeText, writeNewLine, reportMessage, options);
+        if (!InRange(options)) Fail("options out of range were accepted");
+        if (result == FormatDone) {
+            const std::string difference = corpus::CompareCode(source, output);
+            if (!difference.empty()) Fail(difference);
+        }
+    } catch (const ERangeError&) {
+        if (InRange(options)) Fail("options in range were refused");
+        if (calledBack) Fail("a refused run called the host");
+    }
+    return 0;
+}
