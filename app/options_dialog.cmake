@@ -5,6 +5,10 @@ set(KORVELIN_FRMOPT_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(korvelin_frmopt STATIC
   ${KORVELIN_FRMOPT_DIR}/Frmopt.h
   ${KORVELIN_FRMOPT_DIR}/Frmopt.cpp
+  ${KORVELIN_FRMOPT_DIR}/DialogToolkit.h
+  ${KORVELIN_FRMOPT_DIR}/DialogToolkit.cpp
+  ${KORVELIN_FRMOPT_DIR}/DialogStandardError.h
+  ${KORVELIN_FRMOPT_DIR}/DialogStandardError.cpp
 )
 set_target_properties(korvelin_frmopt PROPERTIES AUTOMOC ON)
 target_include_directories(korvelin_frmopt PUBLIC ${KORVELIN_FRMOPT_DIR})
