@@ -1,0 +1,72 @@
+#include "dump_matches.h"
+
+#include <string>
+
+#include "lexical_rules.h"
+#include "scanner.h"
+
+namespace korvelin {
+
+namespace {
+
+std::FILE* DumpOut = nullptr;
+
+void WriteEscaped(std::string_view text) {
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\n': std::fputs("\\n", DumpOut); break;
+        case '\t': std::fputs("\\t", DumpOut); break;
+        case '\r': std::fputs("\\r", DumpOut); break;
+        case '\\': std::fputs("\\\\", DumpOut); break;
+        default:
+            if (c < 32 || c > 126) std::fprintf(DumpOut, "\\x%02X", c);
+            else std::fputc(c, DumpOut);
+        }
+    }
+}
+
+void DumpAction(int rule) {
+    const char taken = ScannerCurrentChar();
+    std::fprintf(DumpOut, "%d\t", rule);
+    WriteEscaped(rule == 0 ? std::string_view(&taken, 1) : TokenText());
+    std::fputc('\n', DumpOut);
+    switch (rule) {
+    case RuleVerbatimBegin: SetStartCondition(StartVerbatim); break;
+    case RuleBraceCommentOpen: SetStartCondition(StartBraceComment); break;
+    case RuleParenCommentOpen: SetStartCondition(StartParenComment); break;
+    case RuleVerbatimEnd:
+    case RuleBraceCommentClose:
+    case RuleBraceCommentCloseEol:
+    case RuleParenCommentClose:
+    case RuleParenCommentCloseEol: SetStartCondition(StartCode); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+int DumpMatches(std::string_view fileName, std::FILE* out, std::FILE* err) {
+    const std::string name(fileName);
+    ResetScanner();
+    if (!OpenScannerFile(name.c_str())) {
+        std::fprintf(err, "Illegal input file: %s\n", name.c_str());
+        return 1;
+    }
+    SetStartCondition(StartCode);
+    DumpOut = out;
+    UseAutomaton(nullptr, &DumpAction);
+    int result = 0;
+    try {
+        while (Scan() != 0) {
+        }
+    } catch (const ScannerAbort&) {
+        CloseScannerInput();
+        result = 3;
+    }
+    UseAutomaton(nullptr, nullptr);
+    DumpOut = nullptr;
+    std::fflush(out);
+    return result;
+}
+
+}  // namespace korvelin
