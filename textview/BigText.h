@@ -1,0 +1,159 @@
+#pragma once
+// TBigText: a scrolling view of up to 65472 single-line texts of at most 255
+// bytes, each with its own colours. It draws only the lines in view, scrolls
+// by whole lines and by character columns, and takes the keyboard for
+// scrolling.
+//
+// Texts are byte strings as read from a source file; they are shown as UTF-8
+// where they are valid UTF-8 and as Windows-1252 otherwise, and stored as
+// given. Positions and ranges are 32-bit, so every line can be scrolled to.
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "BigList.h"
+#include "TextAttributes.h"
+
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
+
+namespace korvelin {
+
+enum TScrollStyle : std::uint8_t { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
+
+class TBigText : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr std::int32_t kMaxLineLength = 255;
+
+    // Width 320, height 200, font "Courier", no line limit, 200 lines purged,
+    // black on white, vertical scroll bar.
+    explicit TBigText(QWidget* parent = nullptr);
+    ~TBigText() override;
+
+    // Appends a line in the view's ForeColor and BackColor. With show the
+    // line is drawn at once and the view moves to the last lines, column 0;
+    // without it ranges, positions and scroll bars wait for the next recalc.
+    void AddLine(std::string_view text, bool show);
+    // As AddLine with the given colours. Text beyond 255 bytes or from a NUL
+    // on is not stored. At MaxLines (or above 32000 lines when MaxLines is
+    // set) the oldest PurgeLines lines are dropped first, or ERangeError
+    // "Maximum line count at line <n>" raised when PurgeLines is 0. When the
+    // stores are full the oldest lines are dropped and the add retried;
+    // EOutOfResources "Out of Memory at line <n>" when that fails too.
+    void AddColoredLine(std::string_view text, TColor foreColor, TColor backColor, bool show);
+    // Removes all lines and repaints.
+    void Clear();
+    // Replaces the lines by those of a text file: lines end at CR LF, CR or
+    // LF, Ctrl-Z ends the file, tabs are expanded to columns 8, 16, ..., a
+    // line keeps its first 255 characters and is cut at a NUL. EInOutError
+    // naming the file when it cannot be opened or read; the lines read so far
+    // stay. The wait cursor shows on the view during the load.
+    void LoadFromFile(const std::string& fileName);
+    // Lines held, or -1 when the text and attribute stores differ.
+    std::int32_t Count() const;
+
+    // Recomputes the visible columns and lines and the ranges from the
+    // viewport and the font, clamps the positions and updates the bars.
+    void RecalcRange();
+    void UpdateScrollBars();
+    // Clamps to the ranges, moves the pixels and paints the uncovered strip
+    // before returning.
+    void ScrollTo(std::int32_t x, std::int32_t y);
+    // bar 0 horizontal, 1 vertical; codes as the window system's: 0 line up,
+    // 1 line down, 2 page up, 3 page down, 4 thumb position, 5 thumb track,
+    // 6 top, 7 bottom; any other code keeps the position.
+    void HandleScroll(std::int32_t bar, std::int32_t code, std::int32_t pos);
+    // Takes the metrics of Font, recalcs and repaints everything.
+    void FontChanged(QObject* sender = nullptr);
+
+    // Published properties.
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& font);  // copied into the view's own font
+    std::uint16_t MaxLines() const { return maxLines_; }
+    void SetMaxLines(std::uint16_t value) { maxLines_ = value; }
+    std::uint16_t PurgeLines() const { return purgeLines_; }
+    void SetPurgeLines(std::uint16_t value) { purgeLines_ = value; }
+    TColor ForeColor() const { return foreColor_; }
+    void SetForeColor(TColor value) { foreColor_ = value; }
+    TColor BackColor() const { return backColor_; }
+    void SetBackColor(TColor value) { backColor_ = value; }
+    bool FillBack() const { return fillBack_; }
+    void SetFillBack(bool value);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    // Background wherever no line is drawn; clWindow at first.
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    // With ParentColor the background is the parent widget's.
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
+
+    // The view's fields, read-only.
+    std::int32_t HorzRange() const { return horzRange_; }
+    std::int32_t VertRange() const { return vertRange_; }
+    std::int32_t HorzPos() const { return horzPos_; }
+    std::int32_t VertPos() const { return vertPos_; }
+    std::int32_t VisibleColumns() const { return visibleColumns_; }
+    std::int32_t VisibleLines() const { return visibleLines_; }
+    std::int32_t CharWidth() const { return charWidth_; }
+    std::int32_t LineHeight() const { return lineHeight_; }
+
+    // Line index as stored (index 0 .. Count - 1; the stores' errors
+    // otherwise).
+    std::string_view LineText(std::int32_t index) const;
+    const TTextAttributes& LineAttributes(std::int32_t index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    TBigList& TextList() { return textList_; }
+    TBigList& AttrList() { return attrList_; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Scrolling is ScrollTo's; the bars only report what the user did.
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool HasWindow() const;
+    void ScrollBarAction(int bar, int action);
+    void ApplyScrollBarPolicies();
+    // Drops the oldest PurgeLines lines, then packs both stores.
+    void Purge();
+    // Adds the text and its record to the stores, both or neither.
+    void StoreLine(std::string_view text, TColor foreColor, TColor backColor);
+    void ReleaseLines();
+    // The rectangle of a row of the viewport, in unshifted coordinates.
+    QRect RowRect(std::int32_t row) const;
+
+    QFont font_;
+    std::uint16_t maxLines_ = 0;
+    std::uint16_t purgeLines_ = 200;
+    TColor foreColor_ = clBlack;
+    TColor backColor_ = clWhite;
+    bool fillBack_ = false;
+    TScrollStyle scrollBars_ = ssVertical;
+    std::int32_t horzRange_ = 0;
+    std::int32_t vertRange_ = 0;
+    std::int32_t horzPos_ = 0;
+    std::int32_t vertPos_ = 0;
+    std::int32_t visibleColumns_ = 0;
+    std::int32_t visibleLines_ = 0;
+    std::int32_t charWidth_ = 0;
+    std::int32_t lineHeight_ = 0;
+    TBigList textList_;
+    TBigList attrList_;
+
+    TColor color_ = clWindow;
+    bool parentColor_ = false;
+};
+
+}  // namespace korvelin
