@@ -15,8 +15,8 @@ void WriteTablesSource(std::ostream& out, const TableLayout& layout, const std::
 // One block per state: its start conditions, marks, matches and transitions.
 void WriteDump(std::ostream& out, const TableLayout& layout, const RuleSet& rules);
 
-// Distinct states and their transition records (shared start states count once).
-int CountStates(const TableLayout& layout);
-int CountTransitions(const TableLayout& layout);
+// "states N (M distinct), transitions T": start states that share another's
+// block count once among the distinct ones.
+std::string DescribeSize(const TableLayout& layout);
 
 }  // namespace korvelin::tablegen

@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
             std::filesystem::remove(argv[2], ignored);
             return 1;
         }
-        std::cout << "korvelin-tablegen: " << rules.Rules.size() << " rules, " << CountStates(layout)
-                  << " states, " << CountTransitions(layout) << " transitions\n";
+        std::cout << "korvelin-tablegen: rules " << rules.Rules.size() << ", " << DescribeSize(layout) << "\n";
     } catch (const RulesError& error) {
         std::cerr << rulesPath;
         if (error.Line() > 0) std::cerr << ":" << error.Line();
