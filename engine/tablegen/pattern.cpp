@@ -219,10 +219,11 @@ private:
         if (close == std::string_view::npos) Fail("missing \"}\"");
         const std::string name(text_.substr(pos_ + 1, close - pos_ - 1));
         const auto definition = definitions_.find(name);
-        if (definition == definitions_.end())
-            Fail(name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))
-                     ? std::string("repetition counts are not supported")
-                     : "unknown sub-pattern {" + name + "}");
+        if (definition == definitions_.end()) {
+            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))
+                Fail("repetition counts are not supported");
+            Fail("unknown sub-pattern {" + name + "}");
+        }
         if (!expanding_.insert(name).second) Fail("sub-pattern {" + name + "} refers to itself");
         NodePtr node;
         try {

@@ -31,6 +31,7 @@ const FaultCase kFaults[] = {
     {"1 R <S> (a/b)\n", 5, "rule 1: trailing context inside parentheses at column 3"},
     {"1 R <S> \\x00\n", 5, "rule 1: NUL in a pattern at column 5"},
     {"1 R <S> {Nope}\n", 5, "rule 1: unknown sub-pattern {Nope} at column 1"},
+    {"1 R <S> a{}\n", 5, "rule 1: unknown sub-pattern {} at column 2"},
     {"1 R <S> a{2}\n", 5, "rule 1: repetition counts are not supported at column 2"},
     {"1 R <S> a+/b\n", 5, "rule 1: before its trailing context, one possible match proper is a prefix of another"},
     {"1 R <S> (ab|a)/c\n", 5, "rule 1: before its trailing context, one possible match proper is a prefix of another"},
