@@ -14,6 +14,9 @@ TableLayout BuildAutomaton(const RuleSet& rules) {
         } catch (const PatternError& error) {
             throw RulesError(rule.Line, "rule " + std::to_string(rule.Number) + ": " + error.what());
         }
+        // The scanner takes a mark at length 0 for no mark at all.
+        if (MatchesEmpty(*patterns.back().Head))
+            throw RulesError(rule.Line, "rule " + std::to_string(rule.Number) + ": the match can be empty");
     }
     const Dfa dfa = Minimise(Determinise(BuildNfa(rules, patterns)));
     std::vector<int> rulesWithContext;

@@ -244,6 +244,25 @@ private:
 
 }  // namespace
 
+bool MatchesEmpty(const PatternNode& node) {
+    using Kind = PatternNode::Kind;
+    switch (node.NodeKind) {
+    case Kind::Chars: return false;
+    case Kind::Star:
+    case Kind::Optional: return true;
+    case Kind::Plus: return MatchesEmpty(*node.Children.front());
+    case Kind::Concat:
+        for (const auto& child : node.Children)
+            if (!MatchesEmpty(*child)) return false;
+        return true;
+    case Kind::Alternation:
+        for (const auto& child : node.Children)
+            if (MatchesEmpty(*child)) return true;
+        return false;
+    }
+    return false;
+}
+
 Pattern ParsePattern(std::string_view text, const std::map<std::string, std::string>& definitions) {
     std::set<std::string> expanding;
     return Parser(text, definitions, expanding).ParseTop();

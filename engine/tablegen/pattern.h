@@ -36,6 +36,9 @@ struct Pattern {
     std::unique_ptr<PatternNode> Tail;  // trailing context after "/", or null
 };
 
+// True when the node matches the empty text.
+bool MatchesEmpty(const PatternNode& node);
+
 Pattern ParsePattern(std::string_view text, const std::map<std::string, std::string>& definitions);
 
 }  // namespace korvelin::tablegen

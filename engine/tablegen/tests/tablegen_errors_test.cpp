@@ -33,6 +33,8 @@ const FaultCase kFaults[] = {
     {"1 R <S> {Nope}\n", 5, "rule 1: unknown sub-pattern {Nope} at column 1"},
     {"1 R <S> a{}\n", 5, "rule 1: unknown sub-pattern {} at column 2"},
     {"1 R <S> a{2}\n", 5, "rule 1: repetition counts are not supported at column 2"},
+    {"1 R <S> a*\n", 5, "rule 1: the match can be empty"},
+    {"1 R <S> (a|b?)+/c\n", 5, "rule 1: the match can be empty"},
     {"1 R <S> a+/b\n", 5, "rule 1: before its trailing context, one possible match proper is a prefix of another"},
     {"1 R <S> (ab|a)/c\n", 5, "rule 1: before its trailing context, one possible match proper is a prefix of another"},
     {"1 R <S> x\n3 Q <S> y\n", 6, "rule 3 out of order: expected 2"},
