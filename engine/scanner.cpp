@@ -1,5 +1,6 @@
 #include "scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "parser_tokens.h"
@@ -9,19 +10,43 @@
 namespace korvelin {
 
 CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
-    : tables_(tables), next_(std::size_t(tables.StateCount) * 256, -1),
-      hasTransitions_(tables.StateCount, false) {
+    : tables_(tables), next_(std::size_t(tables.StateCount) * 256, -1), info_(tables.StateCount),
+      markedWhereItMatches_(kMaxRuleNumber + 1, true) {
+    auto marks = [&](const StateRange& r) {
+        return std::vector<int>(tables.MarkList + r.FirstMark,
+                                tables.MarkList + std::max<int>(r.FirstMark, r.LastMark + 1));
+    };
+    auto matches = [&](const StateRange& r) {
+        return std::vector<int>(tables.MatchList + r.FirstMatch,
+                                tables.MatchList + std::max<int>(r.FirstMatch, r.LastMatch + 1));
+    };
+    auto contains = [](const std::vector<int>& v, int x) {
+        return std::find(v.begin(), v.end(), x) != v.end();
+    };
     for (int s = 0; s < tables.StateCount; ++s) {
         const StateRange& r = tables.StateRanges[s];
-        hasTransitions_[s] = r.FirstTransition <= r.LastTransition;
+        const std::vector<int> m = marks(r), x = matches(r);
+        for (int rule : m)
+            if (rule <= kMaxRuleNumber && !contains(x, rule)) markedWhereItMatches_[rule] = false;
+        for (int rule : x)
+            if (rule <= kMaxRuleNumber && !contains(m, rule)) markedWhereItMatches_[rule] = false;
+    }
+    for (int s = 0; s < tables.StateCount; ++s) {
+        const StateRange& r = tables.StateRanges[s];
+        StateInfo& info = info_[s];
+        info.FirstMark = std::int32_t(marks_.size());
+        for (int rule : marks(r))
+            if (!MarkedWhereItMatches(rule)) marks_.push_back(std::uint16_t(rule));
+        info.EndMark = std::int32_t(marks_.size());
+        info.FirstMatch = r.FirstMatch;
+        info.EndMatch = std::max<std::int32_t>(r.FirstMatch, r.LastMatch + 1);
+        info.HasTransitions = r.FirstTransition <= r.LastTransition;
         // Table order decides where sets overlap: the first set wins.
         for (int t = r.LastTransition; t >= int(r.FirstTransition); --t) {
             const Transition& tr = tables.TransitionTable[t];
             for (int c = 1; c < 256; ++c)
-                if (tr.Set[c / 8] & (1u << (c % 8))) next_[s * 256 + c] = tr.NextState;
+                if (tr.Set[c / 8] & (1u << (c % 8))) next_[s * 256 + c] = std::int16_t(tr.NextState);
         }
-        int matches = int(r.LastMatch) - int(r.FirstMatch) + 1;
-        if (matches > maxMatches_) maxMatches_ = matches;
     }
 }
 
@@ -52,7 +77,12 @@ struct ScannerState {
     int StartCondition = 0;
     int DfaState = 0;
     std::uint16_t MarkPositions[kMaxRuleNumber + 1] = {};
-    std::uint16_t MatchStack[kMatchStackSize] = {};
+    // The match stack, kept as the states whose match lists were pushed: the
+    // rules of the latest state lie on top, its lowest rule number topmost.
+    // MatchCount counts the rules, as a stack of rule numbers would.
+    std::int16_t MatchStates[kMaxTokenLength + 1] = {};
+    std::uint16_t MatchStateLengths[kMaxTokenLength + 1] = {};  // TokenText's length there
+    int MatchStateCount = 0;
     int MatchCount = 0;
     int SelectedRule = 0;
     bool ScanDone = false;
@@ -73,19 +103,23 @@ void EchoChar(char c) {
     S.OutputMidLine = c != '\n';
 }
 
-// Takes the next character: from the pushback stack, refilled with the next
-// piece of a line when empty. -1 at the end of the input (a NUL for the
+// Refills the empty pushback stack with the next piece of a line. False at
+// the end of the input.
+bool RefillPushback() {
+    bool lineEnded;
+    char* piece = S.Pushback + kPushbackSize - kInputPieceLength - 1;
+    std::size_t n = S.Input.ReadPiece(piece, kInputPieceLength, lineEnded);
+    if (n == 0 && !lineEnded) return false;
+    if (lineEnded) piece[n++] = '\n';
+    S.Top = kPushbackSize - int(n);
+    std::memmove(S.Pushback + S.Top, piece, n);
+    return true;
+}
+
+// Takes the next character, -1 at the end of the input (a NUL for the
 // automaton, which no set contains).
 inline int NextInputChar() {
-    if (S.Top == kPushbackSize) {
-        bool lineEnded;
-        char* piece = S.Pushback + kPushbackSize - kInputPieceLength - 1;
-        std::size_t n = S.Input.ReadPiece(piece, kInputPieceLength, lineEnded);
-        if (n == 0 && !lineEnded) return -1;
-        if (lineEnded) piece[n++] = '\n';
-        S.Top = kPushbackSize - int(n);
-        std::memmove(S.Pushback + S.Top, piece, n);
-    }
+    if (S.Top == kPushbackSize && !RefillPushback()) return -1;
     return static_cast<unsigned char>(S.Pushback[S.Top++]);
 }
 
@@ -95,7 +129,10 @@ void TruncateMatch(int n) {
     if (count <= 0) return;
     if (count > S.Top) ScannerFatal('A');
     S.Top -= count;
-    std::memcpy(S.Pushback + S.Top, S.Token + n, count);
+    if (count == 1)  // the usual case: the character that ended the walk
+        S.Pushback[S.Top] = S.Token[n];
+    else
+        std::memcpy(S.Pushback + S.Top, S.Token + n, count);
     S.TokenLength = n;
 }
 
@@ -103,55 +140,85 @@ void BeginMatch() {
     if (S.LastMatchChar != 0) S.AtLineStart = S.LastMatchChar == '\n';
     S.DfaState = S.StartCondition + S.AtLineStart;
     S.TokenLength = 0;
+    S.MatchStateCount = 0;
     S.MatchCount = 0;
     S.ScanDone = false;
     ++S.MatchSerial;
 }
 
+// The hot loop: per character the state's marks and matches, then one
+// table look-up. Kept in locals so the stores into TokenText (char, which may
+// alias anything) do not force the scanner state to be reloaded.
 void Walk(const CompiledAutomaton& a) {
-    const AutomatonTables& t = a.Tables();
+    const std::uint16_t* markList = a.Marks();
+    std::uint16_t* marks = S.MarkPositions;
+    char* token = S.Token;
+    int length = 0;
     int state = S.DfaState;
+    int matchStates = 0;
+    int matchCount = 0;
     for (;;) {
-        const StateRange& r = t.StateRanges[state];
-        for (int i = r.FirstMark; i <= int(r.LastMark); ++i) {
-            const int rule = t.MarkList[i];
+        const CompiledAutomaton::StateInfo& info = a.Info(state);
+        for (int i = info.FirstMark; i < info.EndMark; ++i) {
+            const int rule = markList[i];
             if (rule > kMaxRuleNumber) ScannerFatal('C');
-            S.MarkPositions[rule] = std::uint16_t(S.TokenLength);
+            marks[rule] = std::uint16_t(length);
         }
-        for (int i = r.LastMatch; i >= int(r.FirstMatch); --i) {
-            if (S.MatchCount == kMatchStackSize) ScannerFatal('D');
-            S.MatchStack[S.MatchCount++] = t.MatchList[i];
+        if (info.EndMatch > info.FirstMatch) {
+            matchCount += info.EndMatch - info.FirstMatch;
+            if (matchCount > kMatchStackSize) ScannerFatal('D');
+            S.MatchStates[matchStates] = std::int16_t(state);
+            S.MatchStateLengths[matchStates++] = std::uint16_t(length);
         }
-        if (!a.HasTransitions(state)) break;
-        if (S.TokenLength == kMaxTokenLength) ScannerFatal('B');
-        const int c = NextInputChar();
+        if (!info.HasTransitions) break;
+        if (length == kMaxTokenLength) {
+            S.TokenLength = length;
+            ScannerFatal('B');
+        }
+        int c;
+        if (S.Top != kPushbackSize) [[likely]]
+            c = static_cast<unsigned char>(S.Pushback[S.Top++]);
+        else
+            c = NextInputChar();
         if (c < 0) {
             // The end of the input: nothing to append or to put back later.
             S.CurrentChar = 0;
             break;
         }
         S.CurrentChar = char(c);
-        S.Token[S.TokenLength++] = char(c);
+        token[length++] = char(c);
         const int next = a.Next(state, static_cast<unsigned char>(c));
         if (next < 0) break;
         state = next;
     }
+    S.TokenLength = length;
     S.DfaState = state;
+    S.MatchStateCount = matchStates;
+    S.MatchCount = matchCount;
 }
 
-bool SelectMatch() {
-    while (S.MatchCount > 0 && S.MarkPositions[S.MatchStack[S.MatchCount - 1]] == 0)
-        --S.MatchCount;
-    if (S.MatchCount == 0) {
-        TruncateMatch(0);
-        S.LastMatchChar = 0;
-        return false;
+// The topmost rule of the match stack that has a mark; entries without one
+// are dropped.
+bool SelectMatch(const CompiledAutomaton& a) {
+    const std::uint16_t* matchList = a.Tables().MatchList;
+    for (int v = S.MatchStateCount - 1; v >= 0; --v) {
+        const CompiledAutomaton::StateInfo& info = a.Info(S.MatchStates[v]);
+        for (int i = info.FirstMatch; i < info.EndMatch; ++i) {
+            const int rule = matchList[i];
+            if (rule > kMaxRuleNumber) continue;
+            const bool own = a.MarkedWhereItMatches(rule);
+            const int mark = own ? S.MatchStateLengths[v] : S.MarkPositions[rule];
+            if (mark == 0) continue;
+            S.SelectedRule = rule;
+            TruncateMatch(mark);
+            if (!own) S.MarkPositions[rule] = 0;
+            S.LastMatchChar = S.Token[S.TokenLength - 1];
+            return true;
+        }
     }
-    S.SelectedRule = S.MatchStack[S.MatchCount - 1];
-    TruncateMatch(S.MarkPositions[S.SelectedRule]);
-    S.MarkPositions[S.SelectedRule] = 0;
-    S.LastMatchChar = S.Token[S.TokenLength - 1];
-    return true;
+    TruncateMatch(0);
+    S.LastMatchChar = 0;
+    return false;
 }
 
 // Takes one character no rule matched. Returns true at the end of the input.
@@ -231,7 +298,7 @@ std::int16_t Scan() {
     for (;;) {
         BeginMatch();
         Walk(a);
-        if (SelectMatch())
+        if (SelectMatch(a))
             S.Actions(S.SelectedRule);
         else if (DefaultAction())
             EndInput();

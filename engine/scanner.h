@@ -19,6 +19,7 @@ inline constexpr int kInputPieceLength = 4096;    // a long line is read in piec
 inline constexpr int kPushbackSize =              // "A": one piece, its newline and
     kMaxTokenLength + kInputPieceLength + 2;      //      one match pushed back
 inline constexpr int kMatchStackSize = 4 * (kMaxTokenLength + 1);  // "D"
+inline constexpr int kMaxStates = 32767;
 
 // Runs the action of the selected rule. The scanner also calls it with rule 0
 // after DefaultAction has taken (and echoed) a character other than NUL, so
@@ -26,20 +27,38 @@ inline constexpr int kMatchStackSize = 4 * (kMaxTokenLength + 1);  // "D"
 using RuleActionProc = void (*)(int rule);
 
 // Tables prepared for scanning: the transition sets turned into a dense
-// next-state table (first set in table order that holds the character).
+// next-state table (first set in table order that holds the character), and
+// each state's ranges in one record.
+//
+// A rule that is marked in exactly the states where it matches (every rule
+// without trailing context) needs no mark of its own: its mark is always the
+// length at which the latest of those states was passed, which the match
+// stack records anyway. Only the other rules' marks are kept one by one.
 class CompiledAutomaton {
 public:
+    struct StateInfo {
+        std::int32_t FirstMark, EndMark;    // [FirstMark, EndMark): marks kept one by one
+        std::int32_t FirstMatch, EndMatch;  // [FirstMatch, EndMatch) in MatchList
+        bool HasTransitions;
+    };
+
     explicit CompiledAutomaton(const AutomatonTables& tables);
     const AutomatonTables& Tables() const { return tables_; }
-    std::int32_t Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
-    bool HasTransitions(int state) const { return hasTransitions_[state]; }
-    int MaxMatchesPerState() const { return maxMatches_; }
+    const StateInfo& Info(int state) const { return info_[state]; }
+    const std::uint16_t* Marks() const { return marks_.data(); }
+    // The next state on character c, or -1.
+    int Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
+    // True when the rule's mark is the position of its latest matching state.
+    bool MarkedWhereItMatches(int rule) const {
+        return rule <= kMaxRuleNumber && markedWhereItMatches_[rule];
+    }
 
 private:
     AutomatonTables tables_;
-    std::vector<std::int32_t> next_;   // -1: no transition
-    std::vector<bool> hasTransitions_;
-    int maxMatches_ = 0;
+    std::vector<std::int16_t> next_;
+    std::vector<StateInfo> info_;
+    std::vector<std::uint16_t> marks_;
+    std::vector<bool> markedWhereItMatches_;
 };
 
 // Program start: the scanner's output text (echoed characters, fatal letters)
