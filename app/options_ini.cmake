@@ -16,3 +16,13 @@ add_executable(OptionsSection_test ${KORVELIN_OPTIONS_INI_DIR}/tests/OptionsSect
 target_link_libraries(OptionsSection_test PRIVATE korvelin_options_ini GTest::gtest_main)
 set_target_properties(OptionsSection_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 gtest_discover_tests(OptionsSection_test DISCOVERY_TIMEOUT 60)
+
+# The whole settings file, read into and written from the main window through
+# a small interface, so that it is tested without Qt.
+add_library(korvelin_settings STATIC ${KORVELIN_OPTIONS_INI_DIR}/Settings.cpp)
+target_link_libraries(korvelin_settings PUBLIC korvelin_options_ini)
+
+add_executable(Settings_test ${KORVELIN_OPTIONS_INI_DIR}/tests/Settings_test.cpp)
+target_link_libraries(Settings_test PRIVATE korvelin_settings GTest::gtest_main)
+set_target_properties(Settings_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+gtest_discover_tests(Settings_test DISCOVERY_TIMEOUT 60)

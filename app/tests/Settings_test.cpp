@@ -1,0 +1,271 @@
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvelin::FormatOptions;
+
+// The main window's side of the file: its present values, and a log of every
+// value applied to it.
+class RecordingHost : public korvelin::TSettingsHost {
+public:
+    std::string Name = "Courier New";
+    int Size = 9, Mode = 3, Width = 526, Height = 341, Left = 351, Top = 124;
+    FormatOptions Current{};
+    std::vector<std::string> Applied;
+
+    std::string FontName() const override { return Name; }
+    int FontSize() const override { return Size; }
+    void SetFontName(const std::string& name) override { Apply("Name", name); Name = name; }
+    void SetFontSize(int size) override { Apply("Size", size); Size = size; }
+    int ViewMode() const override { return Mode; }
+    int WindowWidth() const override { return Width; }
+    int WindowHeight() const override { return Height; }
+    int WindowLeft() const override { return Left; }
+    int WindowTop() const override { return Top; }
+    void SetWindowWidth(int v) override { Apply("Width", v); Width = v; }
+    void SetWindowHeight(int v) override { Apply("height", v); Height = v; }
+    void SetWindowLeft(int v) override { Apply("Left", v); Left = v; }
+    void SetWindowTop(int v) override { Apply("top", v); Top = v; }
+    FormatOptions& Options() override { return Current; }
+    const FormatOptions& Options() const override { return Current; }
+
+private:
+    void Apply(const char* key, const std::string& value) { Applied.push_back(std::string(key) + "=" + value); }
+    void Apply(const char* key, int value) { Apply(key, std::to_string(value)); }
+};
+
+constexpr const char* kFirstStartFile =
+    "[Font]\n"
+    "Name=Courier New\n"
+    "Size=9\n"
+    "\n"
+    "\n"
+    "[View]\n"
+    "InOut=3\n"
+    "Width=526\n"
+    "height=341\n"
+    "Left=351\n"
+    "top=124\n"
+    "\n"
+    "\n"
+    "[Options]\n"
+    "case_reserved_word=0\n"
+    "case_std_directive=0\n"
+    "case_predef_type=0\n"
+    "case_identifier=0\n"
+    "space_or_tab=0\n"
+    "number_of_indents=0\n"
+    "spacing=0\n"
+    "newlining=0\n"
+    "language_version=0\n";
+
+const std::vector<std::string> kDesignWindow = {"Width=526", "height=341", "Left=351", "top=124"};
+
+class Settings : public testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() /
+              ("korvelin-settings-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        File = korvelin::SettingsFilePath(Dir.string() + "/");
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    void Store(const std::string& text) { std::ofstream(File, std::ios::binary) << text; }
+    std::string Stored() const {
+        std::ifstream in(File, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // The file with [Options] holding the given lines, after a usable font.
+    void StoreWith(const std::string& view, const std::string& options) {
+        Store("[Font]\nName=Arial\nSize=12\n[View]\n" + view + "[Options]\n" + options);
+    }
+    // Reads; returns the message of the exception it raised, or "".
+    std::string Read() {
+        try {
+            korvelin::ReadSettings(File, Host);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path Dir;
+    std::string File;
+    RecordingHost Host;
+};
+
+TEST_F(Settings, FileNameIsTheProgramDirectoryAndKorvelinIni) {
+    EXPECT_EQ(korvelin::SettingsFilePath("/opt/tools/"), "/opt/tools/Korvelin.INI");
+}
+
+TEST_F(Settings, FirstStartWritesTheDesignValuesAndReadsThemBack) {
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Stored(), kFirstStartFile);
+    EXPECT_EQ(Host.Applied, kDesignWindow);  // the font stays as it is
+    EXPECT_EQ(Host.Current, FormatOptions{});
+}
+
+TEST_F(Settings, SecondStartReadsTheFileWithoutWriting) {
+    Store(kFirstStartFile);
+    Host = RecordingHost{};
+    Host.Name = "Arial";
+    Host.Size = 20;
+    Host.Width = 1000;
+    Host.Current.case_identifier = 2;
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Stored(), kFirstStartFile);
+    EXPECT_EQ(Host.Applied, (std::vector<std::string>{"Name=Courier New", "Size=9", "Width=526",
+                                                      "height=341", "Left=351", "top=124"}));
+    EXPECT_EQ(Host.Current, FormatOptions{});
+}
+
+TEST_F(Settings, WritesEveryEntryFromTheWindow) {
+    Host.Name = "Times New Roman";
+    Host.Size = 14;
+    Host.Mode = 2;
+    Host.Width = 800;
+    Host.Height = 600;
+    Host.Left = -2000;
+    Host.Top = 0;
+    Host.Current = FormatOptions{1, 2, 3, 0, 1, 200, 1, 1, 3};
+    korvelin::WriteSettings(File, Host);
+    EXPECT_EQ(Stored(),
+              "[Font]\nName=Times New Roman\nSize=14\n\n\n"
+              "[View]\nInOut=2\nWidth=800\nheight=600\nLeft=-2000\ntop=0\n\n\n"
+              "[Options]\ncase_reserved_word=1\ncase_std_directive=2\ncase_predef_type=3\n"
+              "case_identifier=0\nspace_or_tab=1\nnumber_of_indents=200\nspacing=1\n"
+              "newlining=1\nlanguage_version=3\n");
+    RecordingHost reader;
+    korvelin::ReadSettings(File, reader);
+    EXPECT_EQ(reader.Applied, (std::vector<std::string>{"Name=Times New Roman", "Size=14", "Width=800",
+                                                        "height=600", "Left=-2000", "top=0"}));
+    EXPECT_EQ(reader.Current, Host.Current);
+}
+
+// A file without a usable font entry gets the window's font written into it;
+// its view and options are read as stored.
+struct BadFontCase {
+    const char* Font;
+    const char* Written;  // the font section afterwards: keys already present keep their place
+};
+void PrintTo(const BadFontCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.Font)); }
+
+constexpr const char* kDesignFont = "[Font]\nName=Courier New\nSize=9\n\n\n";
+
+class SettingsBadFont : public Settings, public testing::WithParamInterface<BadFontCase> {};
+
+TEST_P(SettingsBadFont, WritesTheWindowsFontAndKeepsTheRest) {
+    const std::string rest =
+        "[View]\nInOut=1\nWidth=800\nheight=600\nLeft=10\ntop=20\n"
+        "[Options]\ncase_reserved_word=2\nnumber_of_indents=4\nlanguage_version=3\n";
+    Store(std::string(GetParam().Font) + rest);
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Stored(),
+              std::string(GetParam().Written) +
+              "[View]\nInOut=1\nWidth=800\nheight=600\nLeft=10\ntop=20\n\n\n"
+              "[Options]\ncase_reserved_word=2\nnumber_of_indents=4\nlanguage_version=3\n");
+    EXPECT_EQ(Host.Applied, (std::vector<std::string>{"Width=800", "height=600", "Left=10", "top=20"}));
+    EXPECT_EQ(Host.Current, (FormatOptions{2, 0, 0, 0, 0, 4, 0, 0, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SettingsBadFont,
+                         testing::Values(BadFontCase{"[Font]\nName=ERROR\nSize=9\n", kDesignFont},
+                                         BadFontCase{"[Font]\nName=Arial\nSize=0\n", kDesignFont},
+                                         BadFontCase{"[Font]\nName=Arial\nSize=big\n", kDesignFont},
+                                         BadFontCase{"[Font]\nName=Arial\n", kDesignFont},
+                                         BadFontCase{"[Font]\n", kDesignFont},
+                                         BadFontCase{"[Font]\nSize=9\n",
+                                                     "[Font]\nSize=9\nName=Courier New\n\n\n"}));
+
+TEST_F(Settings, ViewValuesNotIntegersReadAsTheirDefaults) {
+    StoreWith("Width=abc\nheight=\nLeft=1x\n", "");
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Host.Applied, (std::vector<std::string>{"Name=Arial", "Size=12", "Width=300", "height=300",
+                                                      "Left=1", "top=1"}));
+}
+
+TEST_F(Settings, InOutIsNotRead) {
+    StoreWith("InOut=1\n", "");
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Host.Mode, 3);
+}
+
+// A value out of its field's range stops the reading there; what was read
+// before stays applied.
+struct RangeCase {
+    const char* View;
+    const char* Options;
+    std::vector<std::string> Applied;  // after the font
+    FormatOptions Options_;
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.View) + c.Options); }
+
+class SettingsRange : public Settings, public testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SettingsRange, StopsWithRangeCheckError) {
+    const RangeCase& c = GetParam();
+    Host.Current = FormatOptions{7, 7, 7, 7, 7, 7, 7, 7, 7};
+    StoreWith(c.View, c.Options);
+    EXPECT_EQ(Read(), "Range check error");
+    std::vector<std::string> applied = {"Name=Arial", "Size=12"};
+    applied.insert(applied.end(), c.Applied.begin(), c.Applied.end());
+    EXPECT_EQ(Host.Applied, applied);
+    EXPECT_EQ(Host.Current, c.Options_);
+}
+
+const std::vector<std::string> kDefaultWindow = {"Width=300", "height=300", "Left=1", "top=1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsRange,
+    testing::Values(
+        RangeCase{"Width=40000\n", "", {}, {7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        RangeCase{"Left=-32769\n", "", {"Width=300", "height=300"}, {7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        RangeCase{"", "case_reserved_word=-1\n", kDefaultWindow, {7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        RangeCase{"", "case_identifier=7\n", kDefaultWindow, {0, 0, 0, 7, 7, 7, 7, 7, 7}},
+        RangeCase{"", "number_of_indents=256\n", kDefaultWindow, {0, 0, 0, 0, 0, 7, 7, 7, 7}}));
+
+TEST_F(Settings, FontSizeOutOfRangeStopsBeforeAnything) {
+    Store("[Font]\nName=Arial\nSize=32768\n");
+    EXPECT_EQ(Read(), "Range check error");
+    EXPECT_TRUE(Host.Applied.empty());
+    EXPECT_EQ(Stored(), "[Font]\nName=Arial\nSize=32768\n");
+}
+
+TEST_F(Settings, OptionValuesFittedToTheirFields) {
+    StoreWith("", "case_reserved_word=257\nnumber_of_indents=200\n");
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(Host.Current, (FormatOptions{1, 0, 0, 0, 0, 200, 0, 0, 0}));
+}
+
+TEST_F(Settings, UnwritableDirectoryAtFirstStart) {
+    File = korvelin::SettingsFilePath((Dir / "missing").string() + "/");
+    EXPECT_EQ(Read(), "Unable to write to " + File);
+    EXPECT_TRUE(Host.Applied.empty());  // the rest of the reading is skipped
+    EXPECT_EQ(Host.Current, FormatOptions{});
+}
+
+TEST_F(Settings, UnwritableFileOnSave) {
+    fs::create_directory(File);  // a directory in the file's place
+    try {
+        korvelin::WriteSettings(File, Host);
+        ADD_FAILURE() << "no error";
+    } catch (const korvelin::EInOutError& e) {
+        EXPECT_EQ(e.what(), "Unable to write to " + File);
+    }
+}
+
+}  // namespace
