@@ -1,42 +1,448 @@
 #include "BigText.h"
 
-namespace korvelin {
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstring>
+#include <new>
 
-TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) { resize(320, 200); }
-TBigText::~TBigText() = default;
-void TBigText::AddLine(std::string_view, bool) {}
-void TBigText::AddColoredLine(std::string_view, TColor, TColor, bool) {}
-void TBigText::Clear() {}
-void TBigText::LoadFromFile(const std::string&) {}
-std::int32_t TBigText::Count() const { return 0; }
-void TBigText::RecalcRange() {}
-void TBigText::UpdateScrollBars() {}
-void TBigText::ScrollTo(std::int32_t, std::int32_t) {}
-void TBigText::HandleScroll(std::int32_t, std::int32_t, std::int32_t) {}
-void TBigText::FontChanged(QObject*) {}
-void TBigText::SetFont(const QFont& font) { font_ = font; }
-void TBigText::SetFillBack(bool value) { fillBack_ = value; }
-void TBigText::SetScrollBars(TScrollStyle value) { scrollBars_ = value; }
-void TBigText::SetColor(TColor value) { color_ = value; }
-void TBigText::SetParentColor(bool value) { parentColor_ = value; }
+#include "DisplayText.h"
+#include "TabExpansion.h"
+#include "TextColors.h"
+#include "TextFileLines.h"
+#include "errors.h"
+
+namespace korvelin {
+namespace {
+
+// With MaxLines set, a view never holds more than one line above this.
+constexpr std::int32_t kLineLimitWithMaxLines = 32000;
+
+struct ScrollKey {
+    int key;
+    bool ctrl;  // Ctrl is the only modifier held
+    int bar;
+    int code;
+};
+
+// Searched in order; the first row whose key and Ctrl flag match acts. A row
+// without Ctrl also acts with Shift or Alt held, or with Ctrl and another.
+constexpr ScrollKey kScrollKeyTable[] = {
+    {Qt::Key_Left, false, 0, 0},  {Qt::Key_Right, false, 0, 1},    {Qt::Key_Left, true, 0, 2},
+    {Qt::Key_Right, true, 0, 3},  {Qt::Key_Home, false, 0, 6},     {Qt::Key_End, false, 0, 7},
+    {Qt::Key_Up, false, 1, 0},    {Qt::Key_Down, false, 1, 1},     {Qt::Key_PageUp, false, 1, 2},
+    {Qt::Key_PageDown, false, 1, 3}, {Qt::Key_F1, false, 1, 3},    {Qt::Key_F2, false, 1, 2},
+    {Qt::Key_F3, false, 1, 6},    {Qt::Key_F4, false, 1, 7},       {Qt::Key_Home, true, 1, 6},
+    {Qt::Key_End, true, 1, 7},
+};
+
+// Scroll codes of HandleScroll.
+enum : int {
+    kLineUp = 0,
+    kLineDown = 1,
+    kPageUp = 2,
+    kPageDown = 3,
+    kThumbPosition = 4,
+    kThumbTrack = 5,
+    kTop = 6,
+    kBottom = 7,
+};
+
+}  // namespace
+
+TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) {
+    resize(320, 200);
+    setFocusPolicy(Qt::StrongFocus);
+    // paintEvent fills every pixel it is asked for, which also lets scroll()
+    // move the pixels instead of repainting the whole viewport.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    font_.setFamily(QStringLiteral("Courier"));
+    font_.setStyleHint(QFont::TypeWriter);
+    FontChanged();
+    ApplyScrollBarPolicies();
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    QScrollBar* vertical = verticalScrollBar();
+    connect(horizontal, &QAbstractSlider::actionTriggered, this, [this](int action) { ScrollBarAction(0, action); });
+    connect(vertical, &QAbstractSlider::actionTriggered, this, [this](int action) { ScrollBarAction(1, action); });
+    connect(horizontal, &QAbstractSlider::sliderReleased, this,
+            [this, horizontal] { HandleScroll(0, kThumbPosition, horizontal->sliderPosition()); });
+    connect(vertical, &QAbstractSlider::sliderReleased, this,
+            [this, vertical] { HandleScroll(1, kThumbPosition, vertical->sliderPosition()); });
+}
+
+TBigText::~TBigText() { ReleaseLines(); }
+
+bool TBigText::HasWindow() const { return testAttribute(Qt::WA_WState_Created); }
+
+void TBigText::ReleaseLines() {
+    for (std::int32_t i = 0, n = textList_.Count(); i < n; ++i) delete[] static_cast<char*>(textList_.Get(i));
+    for (std::int32_t i = 0, n = attrList_.Count(); i < n; ++i) delete static_cast<TTextAttributes*>(attrList_.Get(i));
+}
+
+std::int32_t TBigText::Count() const {
+    const std::int32_t count = textList_.Count();
+    return count == attrList_.Count() ? count : -1;
+}
+
 std::string_view TBigText::LineText(std::int32_t index) const {
     return static_cast<const char*>(textList_.Get(index));
 }
+
 const TTextAttributes& TBigText::LineAttributes(std::int32_t index) const {
     return *static_cast<const TTextAttributes*>(attrList_.Get(index));
 }
+
 QSize TBigText::sizeHint() const { return {320, 200}; }
-void TBigText::paintEvent(QPaintEvent*) {}
-void TBigText::resizeEvent(QResizeEvent*) {}
-void TBigText::keyPressEvent(QKeyEvent*) {}
-void TBigText::mousePressEvent(QMouseEvent*) {}
+
+// --- properties -------------------------------------------------------------
+
+void TBigText::SetFont(const QFont& font) {
+    font_ = font;
+    FontChanged();
+}
+
+void TBigText::SetFillBack(bool value) { fillBack_ = value; }
+
+void TBigText::SetScrollBars(TScrollStyle value) {
+    if (value == scrollBars_) return;
+    scrollBars_ = value;
+    ApplyScrollBarPolicies();
+}
+
+void TBigText::ApplyScrollBarPolicies() {
+    const bool horizontal = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
+    const bool vertical = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TBigText::SetColor(TColor value) {
+    color_ = value;
+    parentColor_ = false;
+    viewport()->update();
+}
+
+void TBigText::SetParentColor(bool value) {
+    parentColor_ = value;
+    viewport()->update();
+}
+
+QColor TBigText::Background() const {
+    if (parentColor_ && parentWidget() != nullptr) {
+        return parentWidget()->palette().color(parentWidget()->backgroundRole());
+    }
+    return ResolveColor(color_, palette());
+}
+
+// --- metrics, ranges and scrolling ------------------------------------------
+
+void TBigText::FontChanged(QObject* /*sender*/) {
+    // Metrics of the screen, whether or not the view is on it yet.
+    const QFontMetrics metrics(font_);
+    charWidth_ = std::max(1, metrics.averageCharWidth());
+    lineHeight_ = std::max(1, metrics.height() + metrics.leading());
+    RecalcRange();
+    viewport()->update();
+}
+
+void TBigText::RecalcRange() {
+    if (!HasWindow()) return;
+    const QSize client = viewport()->size();
+    visibleColumns_ = client.width() / charWidth_;
+    visibleLines_ = client.height() / lineHeight_;
+    // Room for lines of the full 255 characters, whatever the lines hold.
+    horzRange_ = std::max(0, kMaxLineLength - visibleColumns_);
+    vertRange_ = std::max(0, textList_.Count() - visibleLines_);
+    ScrollTo(std::min(horzPos_, horzRange_), std::min(vertPos_, vertRange_));
+    UpdateScrollBars();
+}
+
+void TBigText::UpdateScrollBars() {
+    if (!HasWindow()) return;
+    // The upper end is at least 1 so that a bar stays usable-looking even
+    // when everything fits; ScrollTo then holds the position at 0.
+    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setRange(0, std::max(1, horzRange_));
+        bar->setPageStep(std::max(1, visibleColumns_));
+        bar->setValue(horzPos_);
+    }
+    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setRange(0, std::max(1, vertRange_));
+        bar->setPageStep(std::max(1, visibleLines_));
+        bar->setValue(vertPos_);
+    }
+}
+
+void TBigText::ScrollTo(std::int32_t x, std::int32_t y) {
+    x = std::max(std::min(x, horzRange_), 0);
+    y = std::max(std::min(y, vertRange_), 0);
+    if (x == horzPos_ && y == vertPos_) return;
+    const std::int32_t oldX = horzPos_;
+    const std::int32_t oldY = vertPos_;
+    horzPos_ = x;
+    vertPos_ = y;
+    if (!HasWindow()) return;
+
+    QWidget* client = viewport();
+    const int width = client->width();
+    const int height = client->height();
+    const qint64 dx = static_cast<qint64>(oldX - x) * charWidth_;
+    const qint64 dy = static_cast<qint64>(oldY - y) * lineHeight_;
+    QRegion uncovered;
+    if (std::abs(dx) >= width || std::abs(dy) >= height) {
+        uncovered = QRegion(client->rect());
+        client->update();
+    } else {
+        client->scroll(static_cast<int>(dx), static_cast<int>(dy));
+        if (dx > 0) uncovered += QRect(0, 0, static_cast<int>(dx), height);
+        if (dx < 0) uncovered += QRect(width + static_cast<int>(dx), 0, static_cast<int>(-dx), height);
+        if (dy > 0) uncovered += QRect(0, 0, width, static_cast<int>(dy));
+        if (dy < 0) uncovered += QRect(0, height + static_cast<int>(dy), width, static_cast<int>(-dy));
+    }
+    // The bars follow whatever ScrollBars says; a hidden bar keeps its value.
+    if (y != oldY) verticalScrollBar()->setValue(y);
+    if (x != oldX) horizontalScrollBar()->setValue(x);
+    client->repaint(uncovered);
+}
+
+void TBigText::HandleScroll(std::int32_t bar, std::int32_t code, std::int32_t pos) {
+    const bool horizontal = bar == 0;
+    const std::int32_t current = horizontal ? horzPos_ : vertPos_;
+    const std::int32_t page = horizontal ? visibleColumns_ / 2 : visibleLines_;
+    const std::int32_t range = horizontal ? horzRange_ : vertRange_;
+    std::int32_t value = current;
+    switch (code) {
+        case kLineUp: value = current - 1; break;
+        case kLineDown: value = current + 1; break;
+        case kPageUp: value = current - page; break;
+        case kPageDown: value = current + page; break;
+        case kThumbPosition:
+        case kThumbTrack: value = pos; break;
+        case kTop: value = 0; break;
+        case kBottom: value = range; break;
+        default: break;
+    }
+    if (horizontal) {
+        ScrollTo(value, vertPos_);
+    } else {
+        ScrollTo(horzPos_, value);
+    }
+}
+
+void TBigText::ScrollBarAction(int bar, int action) {
+    QScrollBar* scrollBar = bar == 0 ? horizontalScrollBar() : verticalScrollBar();
+    int code;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = kLineUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = kLineDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = kPageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = kPageDown; break;
+        case QAbstractSlider::SliderToMinimum: code = kTop; break;
+        case QAbstractSlider::SliderToMaximum: code = kBottom; break;
+        case QAbstractSlider::SliderMove: code = kThumbTrack; break;  // dragging, also the wheel
+        default: return;
+    }
+    HandleScroll(bar, code, scrollBar->sliderPosition());
+    // The bar shows the view's position, not where its own step would have
+    // put it (at the ends the view may not move at all).
+    const std::int32_t position = bar == 0 ? horzPos_ : vertPos_;
+    if (scrollBar->sliderPosition() != position) scrollBar->setSliderPosition(position);
+}
+
 void TBigText::scrollContentsBy(int, int) {}
-bool TBigText::HasWindow() const { return false; }
-void TBigText::ScrollBarAction(int, int) {}
-void TBigText::ApplyScrollBarPolicies() {}
-void TBigText::Purge() {}
-void TBigText::StoreLine(std::string_view, TColor, TColor) {}
-void TBigText::ReleaseLines() {}
-QRect TBigText::RowRect(std::int32_t) const { return {}; }
+
+// --- lines ------------------------------------------------------------------
+
+void TBigText::AddLine(std::string_view text, bool show) { AddColoredLine(text, foreColor_, backColor_, show); }
+
+bool TBigText::StoreLine(std::string_view text, TColor foreColor, TColor backColor) {
+    std::size_t length = std::min<std::size_t>(text.size(), kMaxLineLength);
+    length = std::min(length, text.substr(0, length).find('\0'));
+    char* copy = new (std::nothrow) char[length + 1];
+    if (copy == nullptr) return false;
+    std::memcpy(copy, text.data(), length);
+    copy[length] = '\0';
+    try {
+        textList_.Add(copy);
+    } catch (const EOutOfResources&) {
+        delete[] copy;
+        return false;
+    }
+    // The text is taken back when its record cannot be stored, so the two
+    // stores stay in step.
+    auto* attributes = new (std::nothrow) TTextAttributes{foreColor, backColor, taLeftJustify, 0};
+    if (attributes != nullptr) {
+        try {
+            attrList_.Add(attributes);
+            return true;
+        } catch (const EOutOfResources&) {
+            delete attributes;
+        }
+    }
+    textList_.Delete(textList_.Count() - 1);
+    delete[] copy;
+    return false;
+}
+
+void TBigText::Purge() {
+    // One line at a time: with fewer lines than PurgeLines the store's range
+    // error ends the purge with every line gone.
+    for (int n = 0; n < purgeLines_; ++n) {
+        delete[] static_cast<char*>(textList_.Get(0));
+        delete static_cast<TTextAttributes*>(attrList_.Get(0));
+        textList_.Delete(0);
+        attrList_.Delete(0);
+    }
+    textList_.Pack();
+    attrList_.Pack();
+}
+
+void TBigText::AddColoredLine(std::string_view text, TColor foreColor, TColor backColor, bool show) {
+    if (maxLines_ != 0) {
+        const std::int32_t count = textList_.Count();
+        if (count >= maxLines_ || count > kLineLimitWithMaxLines) {
+            if (purgeLines_ == 0) throw ERangeError("Maximum line count at line " + std::to_string(count));
+            Purge();
+        }
+    }
+    if (!StoreLine(text, foreColor, backColor)) {
+        bool stored = false;
+        if (purgeLines_ != 0) {
+            Purge();
+            stored = StoreLine(text, foreColor, backColor);
+        }
+        if (!stored) throw EOutOfResources("Out of Memory at line " + std::to_string(textList_.Count()));
+    }
+    if (!show) return;
+
+    RecalcRange();
+    const std::int32_t row = std::min(textList_.Count() - 1, visibleLines_);
+    const QRect line = RowRect(row);
+    if (horzPos_ == 0 && vertPos_ == vertRange_) {
+        // All lines fit: the new line is in its own row and nothing moves.
+        viewport()->repaint(line);
+    } else {
+        // Usually one line up: the move uncovers the new line's row, which
+        // is painted before ScrollTo returns.
+        viewport()->update(line);
+        ScrollTo(0, vertRange_);
+    }
+}
+
+QRect TBigText::RowRect(std::int32_t row) const {
+    return {0, row * lineHeight_, viewport()->width(), lineHeight_};
+}
+
+void TBigText::Clear() {
+    ReleaseLines();
+    textList_.Clear();
+    attrList_.Clear();
+    RecalcRange();
+    viewport()->update();
+}
+
+void TBigText::LoadFromFile(const std::string& fileName) {
+    Clear();
+    setCursor(Qt::WaitCursor);
+    try {
+        TextFileLines file(fileName);
+        std::string line;
+        while (file.Next(line)) {
+            std::string expanded = ExpandTabs(line);
+            const std::size_t nul = expanded.find('\0');
+            if (nul != std::string::npos) expanded.resize(nul);
+            AddColoredLine(expanded, clWindowText, clWindow, false);
+        }
+    } catch (...) {
+        // The lines read so far stay, and the bars must reach them.
+        unsetCursor();
+        RecalcRange();
+        viewport()->update();
+        throw;
+    }
+    unsetCursor();
+    RecalcRange();
+    viewport()->update();
+}
+
+// --- events -----------------------------------------------------------------
+
+void TBigText::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    RecalcRange();
+}
+
+void TBigText::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrlOnly = held == Qt::ControlModifier;
+    for (const ScrollKey& row : kScrollKeyTable) {
+        if (row.key == event->key() && row.ctrl == ctrlOnly) {
+            HandleScroll(row.bar, row.code, 0);
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void TBigText::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TBigText::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, Background());
+
+    const QPalette& colors = palette();
+    const int shift = horzPos_ * charWidth_;
+    const int right = viewport()->width() + horzRange_ * charWidth_;
+    painter.translate(-shift, 0);
+    // Opaque text: the character cells carry the line's BackColor even
+    // without FillBack.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+
+    // A record for every text drawn, even while the stores differ.
+    const std::int32_t count = std::min(textList_.Count(), attrList_.Count());
+    const std::int32_t first = std::max(vertPos_, vertPos_ + dirty.top() / lineHeight_);
+    const std::int32_t last = std::min(vertPos_ + visibleLines_, vertPos_ + dirty.bottom() / lineHeight_);
+    QFont lineFont = font_;
+    for (std::int32_t i = first; i < count && i <= last; ++i) {
+        const auto* text = static_cast<const char*>(textList_.Get(i));
+        const auto& attributes = *static_cast<const TTextAttributes*>(attrList_.Get(i));
+        lineFont.setBold((attributes.Style & fsBold) != 0);
+        lineFont.setItalic((attributes.Style & fsItalic) != 0);
+        lineFont.setUnderline((attributes.Style & fsUnderline) != 0);
+        lineFont.setStrikeOut((attributes.Style & fsStrikeOut) != 0);
+        painter.setFont(lineFont);
+        painter.setPen(ResolveColor(attributes.ForeColor, colors));
+        const QColor back = ResolveColor(attributes.BackColor, colors);
+        painter.setBackground(back);
+
+        const QRect rect(0, (i - vertPos_) * lineHeight_, right, lineHeight_);
+        if (fillBack_) painter.fillRect(rect, back);
+        int flags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignTop;
+        if (attributes.Alignment == taCenter) {
+            flags |= Qt::AlignHCenter;
+        } else if (attributes.Alignment == taRightJustify) {
+            flags |= Qt::AlignRight;
+        } else {
+            flags |= Qt::AlignLeft;
+        }
+        painter.drawText(rect, flags, DisplayText(text));
+    }
+}
 
 }  // namespace korvelin

@@ -128,8 +128,10 @@ private:
     void ApplyScrollBarPolicies();
     // Drops the oldest PurgeLines lines, then packs both stores.
     void Purge();
-    // Adds the text and its record to the stores, both or neither.
-    void StoreLine(std::string_view text, TColor foreColor, TColor backColor);
+    // Adds the text and its record to the stores, both or neither; false
+    // when a store refuses or memory runs out.
+    bool StoreLine(std::string_view text, TColor foreColor, TColor backColor);
+    QColor Background() const;
     void ReleaseLines();
     // The rectangle of a row of the viewport, in unshifted coordinates.
     QRect RowRect(std::int32_t row) const;
