@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace korvelin::toolkit {
 
@@ -31,17 +32,31 @@ void TRadioButton::Select() {
 // ---- TTabbedNotebook ----
 
 TTabbedNotebook::TTabbedNotebook(QWidget* parent) : QTabWidget(parent) {
-    // The tab bar reports a click before it changes the page, so the page is
-    // opened here first; its own change that follows is then none.
     connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0 || !isTabEnabled(index)) return;
-        PageChangeByClick = true;
-        setCurrentIndex(index);
-        PageChangeByClick = false;
-        emit Click();
+        if (index >= 0 && isTabEnabled(index)) PostClick(index);
     });
-    connect(this, &QTabWidget::currentChanged, this, [this](int) {
-        if (!PageChangeByClick) emit Click();
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!SettingPage) PostClick(index);
+    });
+}
+
+// The tab bar reports a click before it opens the page, from inside its mouse
+// handler; the page handler lets events through, and a click on another tab
+// then would land in the middle of that mouse handler. So Click runs later,
+// once for the clicks and page changes that came before it.
+void TTabbedNotebook::PostClick(int index) {
+    if (!isVisible()) return;
+    PendingIndex = index;
+    if (ClickPosted) return;
+    ClickPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        ClickPosted = false;
+        if (PendingIndex != currentIndex()) {
+            SettingPage = true;
+            setCurrentIndex(PendingIndex);
+            SettingPage = false;
+        }
+        emit Click();
     });
 }
 

@@ -27,7 +27,8 @@ signals:
 };
 
 // Click runs after the clicked page has become the open one, also when it was
-// open already, and when the user changes the page by keyboard.
+// open already, and when the user changes the page by keyboard; it runs from
+// the event loop, just after the click.
 class TTabbedNotebook : public QTabWidget {
     Q_OBJECT
 public:
@@ -40,7 +41,11 @@ signals:
     void Click();
 
 private:
-    bool PageChangeByClick = false;
+    void PostClick(int index);
+
+    int PendingIndex = -1;
+    bool ClickPosted = false;
+    bool SettingPage = false;
 };
 
 // A number edit with arrows. The text is the state: typing may show values

@@ -145,6 +145,7 @@ void TFrmOptions::CreateComponents() {
     TabbedNotebook1->setGeometry(0, 1, 448, 222);
     QFont tabFont(QStringLiteral("MS Sans Serif"));
     tabFont.setPixelSize(11);
+    tabFont.setBold(false);  // else the dialog's bold would carry over
     TabbedNotebook1->tabBar()->setFont(tabFont);
     QPalette tabPalette = TabbedNotebook1->tabBar()->palette();
     tabPalette.setColor(QPalette::WindowText, tabPalette.color(QPalette::ButtonText));

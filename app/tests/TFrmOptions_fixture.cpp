@@ -1,0 +1,85 @@
+#include "TFrmOptions_fixture.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTest>
+
+void TFrmOptionsTest::SetUp() {
+    PreviousReporter = korvelin::toolkit::SetStandardErrorReporter(
+        [this](const QString& message) { Errors.append(message); });
+}
+
+void TFrmOptionsTest::TearDown() {
+    Dialog.reset();
+    korvelin::toolkit::SetStandardErrorReporter(PreviousReporter);
+}
+
+TFrmOptions& TFrmOptionsTest::Create(const korvelin::FormatOptions& options,
+                                     const QString& exampleDir) {
+    Current = options;
+    Dialog = std::make_unique<TFrmOptions>(Current, nullptr, exampleDir);
+    return *Dialog;
+}
+
+TFrmOptions& TFrmOptionsTest::Open(const korvelin::FormatOptions& options) {
+    Create(options).show();
+    return *Dialog;
+}
+
+namespace {
+
+QToolButton* ScrollArrow(QTabBar* bar, Qt::ArrowType direction) {
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        if (arrow->arrowType() == direction && arrow->isVisible()) return arrow;
+    return nullptr;
+}
+
+}  // namespace
+
+void TFrmOptionsTest::ClickTab(const QString& caption) {
+    QTabBar* bar = Dialog->TabbedNotebook1->tabBar();
+    int index = 0;
+    while (index < bar->count() && bar->tabText(index) != caption) ++index;
+    ASSERT_LT(index, bar->count()) << "no page " << caption.toStdString();
+    // Eight tabs do not fit the bar: scroll the tab into sight first, as the user must.
+    for (int scrolls = 0;; ++scrolls) {
+        ASSERT_LT(scrolls, 16) << caption.toStdString();
+        QRect sight = bar->rect();
+        QToolButton* left = ScrollArrow(bar, Qt::LeftArrow);
+        QToolButton* right = ScrollArrow(bar, Qt::RightArrow);
+        if (left && right) sight.setRight(std::min(left->x(), right->x()) - 1);
+        const QPoint target = bar->tabRect(index).center();
+        if (sight.contains(target)) break;
+        QToolButton* arrow = target.x() > sight.right() ? right : left;
+        ASSERT_NE(arrow, nullptr) << caption.toStdString();
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCoreApplication::processEvents();  // the page handler runs just after the click
+}
+
+void TFrmOptionsTest::ClickButton(QWidget* button) {
+    // Near the left edge: a radio button answers only on its circle and caption.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+const QStringList kShowcaseOutput = {
+    "(* Eksample file korvelin  light ver 1.0 *)",
+    "Unit Showhow;",
+    "Uses",
+    "  Wintypes, Winprocs;",
+    "Type",
+    "  Pint = ^Integer",
+    "Var ",
+    "Begin",
+    "  If A = B Then",
+    "    Begin",
+    "      A := B",
+    "    End;",
+    "End;",
+    "End.",
+};

@@ -1,0 +1,135 @@
+// The page handler: what each page shows, selects and formats when it opens.
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "TFrmOptions_fixture.h"
+
+namespace {
+
+const QStringList kVersionLines = {
+    "The version of the source code",
+    "can have some influens - ",
+    "As diffent versions of pascal has diffent",
+    "Reserved words.",
+    "",
+};
+
+korvelin::FormatOptions WithIndents(std::uint8_t indents) {
+    korvelin::FormatOptions options = kShowcaseOptions;
+    options.number_of_indents = indents;
+    return options;
+}
+
+}  // namespace
+
+TEST_F(TFrmOptionsTest, FirstOpeningAfterFirstStartShowsTheVersionPage) {
+    TFrmOptions& d = Open({});
+    EXPECT_EQ(d.TabbedNotebook1->ActivePage(), "Pascal/Delphi version");
+    EXPECT_TRUE(d.RaBStdpas->isChecked());
+    EXPECT_FALSE(d.RbtDelph1AndDelph2->isChecked());
+    EXPECT_EQ(d.MmoIn->Lines(), kVersionLines);
+    EXPECT_EQ(d.MmoOut->Count(), 0);
+    EXPECT_EQ(d.WorkingOptions, korvelin::FormatOptions{});
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TFrmOptionsTest, ReservedWordsPageSelectsTheWorkingRuleAndFormats) {
+    korvelin::FormatOptions options = kShowcaseOptions;
+    options.case_reserved_word = korvelin::AllUpper;
+    TFrmOptions& d = Open(options);
+    ASSERT_TRUE(d.RBtResWordFirstBig->isChecked());  // as designed
+    ClickTab("Resevered words");
+    EXPECT_TRUE(d.RBtResWordAllUpper->isChecked());
+    EXPECT_FALSE(d.RBtResWordFirstBig->isChecked());
+    EXPECT_EQ(d.MmoIn->Lines(), d.ExampleLines);
+    EXPECT_EQ(d.MmoOut->Lines(), QStringList({
+                                     "(* Eksample file korvelin  light ver 1.0 *)",
+                                     "UNIT Showhow;",
+                                     "USES",
+                                     "  Wintypes, Winprocs;",
+                                     "TYPE",
+                                     "  Pint = ^Integer",
+                                     "VAR ",
+                                     "BEGIN",
+                                     "  IF A = B THEN",
+                                     "    BEGIN",
+                                     "      A := B",
+                                     "    END;",
+                                     "END;",
+                                     "END.",
+                                 }));
+}
+
+TEST_F(TFrmOptionsTest, SecondVisitOfAnUnchangedCasePageLeavesTheOutputEmpty) {
+    TFrmOptions& d = Open({});
+    ClickTab("Resevered words");
+    ASSERT_GT(d.MmoOut->Count(), 0);
+    ClickTab("Pascal/Delphi version");
+    EXPECT_EQ(d.MmoIn->Lines(), kVersionLines);
+    EXPECT_EQ(d.MmoOut->Count(), 0);
+    ClickTab("Resevered words");
+    EXPECT_EQ(d.MmoIn->Lines(), d.ExampleLines);
+    EXPECT_EQ(d.MmoOut->Count(), 0);
+}
+
+TEST_F(TFrmOptionsTest, IndentSizePageShowsTheIndentsWithinOneToEight) {
+    struct Case {
+        std::uint8_t indents;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, "1"}, Case{1, "1"}, Case{2, "2"}, Case{8, "8"}, Case{12, "8"},
+                          Case{255, "8"}}) {
+        SCOPED_TRACE(c.indents);
+        TFrmOptions& d = Open(WithIndents(c.indents));
+        ClickTab("Indent size");
+        EXPECT_EQ(d.SpESpacesPrLevel->Text(), c.shown);
+        const int working = QString(c.shown).toInt();
+        EXPECT_EQ(d.WorkingOptions.number_of_indents, working);
+        ASSERT_EQ(d.MmoOut->Count(), 14);
+        EXPECT_EQ(d.MmoOut->Lines()[10], QString(3 * working, ' ') + "A := B");
+        EXPECT_EQ(Current, WithIndents(c.indents));
+    }
+}
+
+TEST_F(TFrmOptionsTest, ClickOnTheOpenTabRunsItsPageAgain) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    ClickTab("Predefined types");
+    d.MmoIn->Clear();
+    d.MmoOut->Clear();
+    ClickTab("Predefined types");
+    EXPECT_EQ(d.MmoIn->Lines(), d.ExampleLines);
+    EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);
+}
+
+TEST_F(TFrmOptionsTest, PageClickedWhileTheInputFillsIsTheOneShown) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    // The click on the other tab arrives with the messages let through after
+    // the first input line.
+    bool clicked = false;
+    QObject::connect(d.MmoIn, &QPlainTextEdit::textChanged, &d, [&] {
+        if (clicked || !d.MmoIn->toPlainText().startsWith("(* Eksample")) return;
+        clicked = true;
+        QTimer::singleShot(0, &d, [this] { ClickTab("Pascal/Delphi version"); });
+    });
+    ClickTab("Predefined types");
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(d.TabbedNotebook1->ActivePage(), "Pascal/Delphi version");
+    EXPECT_EQ(d.MmoIn->Lines(), kVersionLines);
+    EXPECT_EQ(d.MmoOut->Count(), 0);
+}
+
+TEST_F(TFrmOptionsTest, ReopeningRunsTheLastPageWithTheCurrentOptions) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    ClickTab("Identifiers");
+    ClickButton(d.RaBIdenAllUpper);
+    ASSERT_EQ(d.WorkingOptions.case_identifier, korvelin::AllUpper);
+    ClickButton(d.CancelBtn);
+    ASSERT_FALSE(d.isVisible());
+    EXPECT_TRUE(d.RaBIdenAllUpper->isChecked());  // kept while hidden
+
+    d.show();
+    EXPECT_EQ(d.TabbedNotebook1->ActivePage(), "Identifiers");
+    EXPECT_EQ(d.WorkingOptions, kShowcaseOptions);
+    EXPECT_TRUE(d.RaBIdenFirstBig->isChecked());
+    EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);  // formatted by the selection's change
+}
