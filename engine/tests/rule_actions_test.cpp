@@ -1,0 +1,150 @@
+// What each lexical rule's action writes, through the real scanner.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "format_run.h"
+#include "recording_host.h"
+
+namespace korvelin::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+RecordingHost Format(std::string_view source, const FormatOptions& options = ShowcaseOptions()) {
+    RecordingHost host;
+    FormatText(source, host.WriteText(), host.WriteNewLine(), host.ReportMessage(), options);
+    return host;
+}
+
+FormatOptions Layout(std::uint8_t spacing, std::uint8_t newlining) {
+    FormatOptions o = ShowcaseOptions();
+    o.spacing = spacing;
+    o.newlining = newlining;
+    return o;
+}
+
+std::vector<HostCall> Words(const RecordingHost& host) {
+    std::vector<HostCall> words;
+    for (const HostCall& c : host.Calls)
+        if (c.Kind == 'T' && c.Class != ClassLayout) words.push_back(c);
+    return words;
+}
+
+HostCall T(std::string text, TokenClass cls) { return {'T', std::move(text), cls}; }
+HostCall M(std::string text) { return {'M', std::move(text), 0}; }
+const HostCall N{'N', {}, 0};
+
+struct ClassCase {
+    const char* Source;
+    std::vector<HostCall> Words;
+};
+
+class RuleClasses : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(RuleClasses, EachMatchIsWrittenWithItsClass) {
+    EXPECT_EQ(Words(Format(GetParam().Source)), GetParam().Words) << GetParam().Source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuleActions, RuleClasses,
+    ::testing::Values(
+        ClassCase{"x1:='a'''#13+$fF*2.5e3",
+                  {T("X1", ClassIdentifier), T(":=", ClassSymbol), T("'a'''", ClassString),
+                   T("#", ClassSymbol), T("13", ClassNumber), T("+", ClassSymbol),
+                   T("$fF", ClassNumber), T("*", ClassSymbol), T("2.5e3", ClassNumber)}},
+        ClassCase{"p^.a[1..2](.3.)@q",
+                  {T("P", ClassIdentifier), T("^", ClassSymbol), T(".", ClassSymbol),
+                   T("A", ClassIdentifier), T("[", ClassSymbol), T("1", ClassNumber),
+                   T("..", ClassSymbol), T("2", ClassNumber), T("]", ClassSymbol),
+                   T("(.", ClassSymbol), T("3", ClassNumber), T(".)", ClassSymbol),
+                   T("@", ClassSymbol), T("Q", ClassIdentifier)}},
+        ClassCase{"a<>b<c>=d",
+                  {T("A", ClassIdentifier), T("<>", ClassSymbol), T("B", ClassIdentifier),
+                   T("<", ClassSymbol), T("C", ClassIdentifier), T(">=", ClassSymbol),
+                   T("D", ClassIdentifier)}},
+        ClassCase{"{b}(*p*)//l",
+                  {T("{", ClassComment), T("b", ClassComment), T("}", ClassComment),
+                   T("(*", ClassComment), T("p", ClassComment), T("*)", ClassComment),
+                   T("//l", ClassComment)}}));
+
+TEST(RuleActions, SpacesGoAroundAssignmentsColonsAndRelations) {
+    EXPECT_THAT(Format("x:=y+1;").Lines(), ElementsAre("X := Y+1;", ""));
+    EXPECT_THAT(Format("f ( x,y ):a<=b").Lines(), ElementsAre("F(X, Y) : A <= B", ""));
+}
+
+TEST(RuleActions, SemicolonInsideParenthesesIsFollowedByASpace) {
+    EXPECT_THAT(Format("f(a;b);c").Lines(), ElementsAre("F(A; B);", "C", ""));
+}
+
+// One flag, not a depth: the first ) leaves the parentheses.
+TEST(RuleActions, SemicolonAfterANestedCloseParenEndsTheStatement) {
+    EXPECT_THAT(Format("f(g(a);b)").Lines(), ElementsAre("F(G(A);", "B)", ""));
+}
+
+TEST(RuleActions, LineEndWithNewliningIsWrittenAtOnceAndIndentsTheNextText) {
+    EXPECT_THAT(Format("a\nb", Layout(0, 1)).Calls,
+                ElementsAre(T("A", ClassIdentifier), N, T("", ClassLayout), T("B", ClassIdentifier),
+                            N, T("", ClassLayout), T("", ClassLayout)));
+}
+
+// The blanks that open a line are written before the pending line break.
+TEST(RuleActions, BlanksWithSpacingAreWrittenAtOnce) {
+    EXPECT_THAT(Format("a;\n  b", Layout(1, 0)).Calls,
+                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), T(" ", ClassLayout),
+                            T(" ", ClassLayout), N, T("B", ClassIdentifier), N,
+                            T("", ClassLayout)));
+}
+
+TEST(RuleActions, UnformattedRegionIsWrittenDirectly) {
+    EXPECT_THAT(Format("a;\n{-}\n x\n{+}\nb").Calls,
+                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), T("{-}", ClassComment), N,
+                            T(" x", ClassLayout), N, T("{+}", ClassComment), N,
+                            T("", ClassLayout), T("B", ClassIdentifier), N, T("", ClassLayout),
+                            T("", ClassLayout)));
+}
+
+TEST(RuleActions, IllegalCharacterIsReportedAndLeftOut) {
+    EXPECT_THAT(Format("a\x80\x21").Calls,
+                ElementsAre(T("A", ClassIdentifier), M("ILLEGAL CHARACTER: \x80"),
+                            M("ILLEGAL CHARACTER: !"), N, T("", ClassLayout), T("", ClassLayout)));
+}
+
+TEST(RuleActions, FormFeedIsDroppedSilently) {
+    EXPECT_THAT(Format("a\f\n\fb").Lines(), ElementsAre("A B", ""));
+}
+
+TEST(RuleActions, InlineByteListStartsALineOneLevelDeeper) {
+    EXPECT_THAT(Format("begin inline($B8/<x); y end").Lines(),
+                ElementsAre("", "Begin", "  Inline(", "    $B8/<X);", "  Y", "End", ""));
+}
+
+// CLASS is a keyword from Delphi on: before that, "class(" is a word and a
+// parenthesis, and opens no body.
+TEST(RuleActions, HeritageTypeObeysTheVersionRule) {
+    struct Case {
+        std::uint8_t Version;
+        std::vector<std::string> Lines;
+        std::int16_t Depth;
+        bool InClassBody;
+    };
+    for (const Case& c : {Case{TurboPascal7, {"", "Type", "  X = Class(Y)Z;", "  "}, 0, false},
+                          Case{Delphi, {"", "Type", "  X = Class(Y)", "    Z;", "    "}, 1, true}}) {
+        FormatOptions options = ShowcaseOptions();
+        options.language_version = c.Version;
+        const RecordingHost host = Format("type X = class(Y) Z;", options);
+        EXPECT_EQ(host.Lines(), c.Lines) << int(c.Version);
+        EXPECT_EQ(korvelin::Run.TypeBodyDepth, c.Depth) << int(c.Version);
+        EXPECT_EQ(korvelin::Run.InClassBody, c.InClassBody) << int(c.Version);
+    }
+}
+
+TEST(RuleActions, ObjectWithAncestorListOpensABodyFromTurboPascal6) {
+    FormatOptions options = ShowcaseOptions();
+    options.language_version = StandardPascal;
+    EXPECT_THAT(Words(Format("object(y)", options))[0], T("Object", ClassIdentifier));
+    options.language_version = TurboPascal6;
+    EXPECT_THAT(Words(Format("object(y)", options))[0], T("Object", ClassReservedWord));
+}
+
+}  // namespace
+}  // namespace korvelin::testing
