@@ -41,11 +41,27 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
         info.FirstMatch = r.FirstMatch;
         info.EndMatch = std::max<std::int32_t>(r.FirstMatch, r.LastMatch + 1);
         info.HasTransitions = r.FirstTransition <= r.LastTransition;
+        info.Repeatable = info.FirstMark == info.EndMark;
+        for (int rule : matches(r))
+            if (!MarkedWhereItMatches(rule)) info.Repeatable = false;
         // Table order decides where sets overlap: the first set wins.
         for (int t = r.LastTransition; t >= int(r.FirstTransition); --t) {
             const Transition& tr = tables.TransitionTable[t];
             for (int c = 1; c < 256; ++c)
                 if (tr.Set[c / 8] & (1u << (c % 8))) next_[s * 256 + c] = std::int16_t(tr.NextState);
+        }
+    }
+    singleCharacterRule_.assign(10 * 256, 0);
+    for (int s = 0; s < std::min<int>(10, tables.StateCount); ++s) {
+        const StateInfo& start = info_[s];
+        if (start.FirstMark != start.EndMark || start.FirstMatch != start.EndMatch) continue;
+        for (int c = 1; c < 256; ++c) {
+            const int t = next_[s * 256 + c];
+            if (t < 0) continue;
+            const StateInfo& end = info_[t];
+            if (!end.HasTransitions && end.Repeatable && end.EndMatch > end.FirstMatch &&
+                tables.MatchList[end.FirstMatch] <= kMaxRuleNumber)
+                singleCharacterRule_[s * 256 + c] = tables.MatchList[end.FirstMatch];
         }
     }
 }
@@ -87,10 +103,15 @@ struct ScannerState {
     int SelectedRule = 0;
     bool ScanDone = false;
     std::int16_t ScanResult = 0;
-    std::uint32_t MatchSerial = 0;
 };
 
 thread_local constinit ScannerState S;
+
+}  // namespace
+
+thread_local constinit std::uint32_t MatchSerial = 0;
+
+namespace {
 
 const CompiledAutomaton& ActiveAutomaton() {
     if (!S.Automaton) S.Automaton = &PascalAutomaton();
@@ -143,7 +164,7 @@ void BeginMatch() {
     S.MatchStateCount = 0;
     S.MatchCount = 0;
     S.ScanDone = false;
-    ++S.MatchSerial;
+    ++MatchSerial;
 }
 
 // The hot loop: per character the state's marks and matches, then one
@@ -157,6 +178,25 @@ void Walk(const CompiledAutomaton& a) {
     int state = S.DfaState;
     int matchStates = 0;
     int matchCount = 0;
+    bool ended = false;
+    // Takes the next character into c; false at the end of the input.
+    auto take = [&](int& c) {
+        if (length == kMaxTokenLength) {
+            S.TokenLength = length;
+            ScannerFatal('B');
+        }
+        if (S.Top != kPushbackSize) [[likely]]
+            c = static_cast<unsigned char>(S.Pushback[S.Top++]);
+        else
+            c = NextInputChar();
+        if (c < 0) {
+            // The end of the input: nothing to append or to put back later.
+            ended = true;
+            return false;
+        }
+        token[length++] = char(c);
+        return true;
+    };
     for (;;) {
         const CompiledAutomaton::StateInfo& info = a.Info(state);
         for (int i = info.FirstMark; i < info.EndMark; ++i) {
@@ -164,33 +204,40 @@ void Walk(const CompiledAutomaton& a) {
             if (rule > kMaxRuleNumber) ScannerFatal('C');
             marks[rule] = std::uint16_t(length);
         }
-        if (info.EndMatch > info.FirstMatch) {
-            matchCount += info.EndMatch - info.FirstMatch;
+        const int matches = info.EndMatch - info.FirstMatch;
+        if (matches > 0) {
+            matchCount += matches;
             if (matchCount > kMatchStackSize) ScannerFatal('D');
             S.MatchStates[matchStates] = std::int16_t(state);
             S.MatchStateLengths[matchStates++] = std::uint16_t(length);
         }
         if (!info.HasTransitions) break;
-        if (length == kMaxTokenLength) {
-            S.TokenLength = length;
-            ScannerFatal('B');
-        }
         int c;
-        if (S.Top != kPushbackSize) [[likely]]
-            c = static_cast<unsigned char>(S.Pushback[S.Top++]);
-        else
-            c = NextInputChar();
-        if (c < 0) {
-            // The end of the input: nothing to append or to put back later.
-            S.CurrentChar = 0;
-            break;
+        if (!take(c)) break;
+        int next = a.Next(state, static_cast<unsigned char>(c));
+        if (next == state && info.Repeatable) {
+            // Runs of one state (identifiers, comment text, blanks before a
+            // look-ahead): each pass would push the same matches again.
+            do {
+                if (matches > 0) {
+                    matchCount += matches;
+                    if (matchCount > kMatchStackSize) ScannerFatal('D');
+                    S.MatchStateLengths[matchStates - 1] = std::uint16_t(length);
+                }
+                if (!take(c)) {
+                    next = -1;
+                    break;
+                }
+                next = a.Next(state, static_cast<unsigned char>(c));
+            } while (next == state);
         }
-        S.CurrentChar = char(c);
-        token[length++] = char(c);
-        const int next = a.Next(state, static_cast<unsigned char>(c));
         if (next < 0) break;
         state = next;
     }
+    if (ended)
+        S.CurrentChar = 0;
+    else if (length > 0)
+        S.CurrentChar = token[length - 1];
     S.TokenLength = length;
     S.DfaState = state;
     S.MatchStateCount = matchStates;
@@ -278,14 +325,14 @@ void ResetScanner() {
 bool OpenScannerFile(const char* fileName) {
     S.InputEnded = false;
     S.EndedAtNul = false;
-    S.MatchSerial = 0;
+    MatchSerial = 0;
     return S.Input.OpenFile(fileName);
 }
 
 void OpenScannerText(std::string_view text) {
     S.InputEnded = false;
     S.EndedAtNul = false;
-    S.MatchSerial = 0;
+    MatchSerial = 0;
     S.Input.OpenText(text);
 }
 
@@ -297,11 +344,31 @@ std::int16_t Scan() {
     if (!S.Actions) S.Actions = &RuleActions;
     for (;;) {
         BeginMatch();
-        Walk(a);
-        if (SelectMatch(a))
-            S.Actions(S.SelectedRule);
-        else if (DefaultAction())
-            EndInput();
+        // Most matches are one character that ends the walk at once (a
+        // blank, most punctuation): the walk's outcome is known beforehand.
+        const unsigned char c =
+            S.Top != kPushbackSize ? static_cast<unsigned char>(S.Pushback[S.Top]) : 0;
+        const int rule = a.SingleCharacterRule(S.DfaState, c);
+        if (rule != 0) {
+            ++S.Top;
+            S.Token[0] = char(c);
+            S.TokenLength = 1;
+            S.CurrentChar = S.LastMatchChar = char(c);
+            S.DfaState = a.Next(S.DfaState, c);
+            S.MatchStates[0] = std::int16_t(S.DfaState);
+            S.MatchStateLengths[0] = 1;
+            S.MatchStateCount = 1;
+            const CompiledAutomaton::StateInfo& end = a.Info(S.DfaState);
+            S.MatchCount = end.EndMatch - end.FirstMatch;
+            S.SelectedRule = rule;
+            S.Actions(rule);
+        } else {
+            Walk(a);
+            if (SelectMatch(a))
+                S.Actions(S.SelectedRule);
+            else if (DefaultAction())
+                EndInput();
+        }
         if (S.ScanDone) return S.ScanResult;
     }
 }
@@ -333,7 +400,6 @@ void ScannerFatal(char letter) {
     throw ScannerAbort{letter};
 }
 
-std::uint32_t CurrentMatchSerial() { return S.MatchSerial; }
 
 char ScannerCurrentChar() { return S.CurrentChar; }
 

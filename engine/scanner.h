@@ -40,6 +40,9 @@ public:
         std::int32_t FirstMark, EndMark;    // [FirstMark, EndMark): marks kept one by one
         std::int32_t FirstMatch, EndMatch;  // [FirstMatch, EndMatch) in MatchList
         bool HasTransitions;
+        // No marks of its own and only rules marked where they match: passing
+        // the state again only replaces what its last pass pushed.
+        bool Repeatable;
     };
 
     explicit CompiledAutomaton(const AutomatonTables& tables);
@@ -48,6 +51,11 @@ public:
     const std::uint16_t* Marks() const { return marks_.data(); }
     // The next state on character c, or -1.
     int Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
+    // For a start state: the rule that a match of the single character c
+    // always selects (its next state goes nowhere further), or 0.
+    int SingleCharacterRule(int startState, unsigned char c) const {
+        return singleCharacterRule_[startState * 256 + c];
+    }
     // True when the rule's mark is the position of its latest matching state.
     bool MarkedWhereItMatches(int rule) const {
         return rule <= kMaxRuleNumber && markedWhereItMatches_[rule];
@@ -59,6 +67,7 @@ private:
     std::vector<StateInfo> info_;
     std::vector<std::uint16_t> marks_;
     std::vector<bool> markedWhereItMatches_;
+    std::vector<std::uint16_t> singleCharacterRule_;  // for the ten start states
 };
 
 // Program start: the scanner's output text (echoed characters, fatal letters)
@@ -103,7 +112,8 @@ struct ScannerAbort {
 
 // Numbers every match (and every character taken by DefaultAction) of a run,
 // so that the output can tell whether two texts were adjacent in the source.
-std::uint32_t CurrentMatchSerial();
+extern thread_local constinit std::uint32_t MatchSerial;
+inline std::uint32_t CurrentMatchSerial() { return MatchSerial; }
 
 // The character most recently taken by the walk or by DefaultAction.
 char ScannerCurrentChar();

@@ -13,8 +13,21 @@
 namespace korvelin {
 
 namespace {
+
 constexpr char kCtrlZ = 26;
+
+// The first CR, LF or Ctrl-Z in [p, stop), or stop. memchr is much faster
+// than a loop over the characters; lines are short, so the searches for CR
+// and Ctrl-Z cover one line only.
+const char* LineEndOrCtrlZ(const char* p, const char* stop) {
+    const void* lf = std::memchr(p, '\n', stop - p);
+    const char* end = lf ? static_cast<const char*>(lf) : stop;
+    if (const void* cr = std::memchr(p, '\r', end - p)) end = static_cast<const char*>(cr);
+    if (const void* z = std::memchr(p, kCtrlZ, end - p)) end = static_cast<const char*>(z);
+    return end;
 }
+
+}  // namespace
 
 bool ScannerInput::OpenFile(const char* fileName) {
     Close();
@@ -78,8 +91,7 @@ std::size_t ScannerInput::ReadPiece(char* dest, std::size_t max, bool& lineEnded
             }
         }
         const char* stop = cur_ + std::min<std::size_t>(end_ - cur_, max - n);
-        const char* p = cur_;
-        while (p < stop && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+        const char* p = LineEndOrCtrlZ(cur_, stop);
         std::memcpy(dest + n, cur_, p - cur_);
         n += p - cur_;
         cur_ = p;
