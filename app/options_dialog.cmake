@@ -18,6 +18,10 @@ add_executable(TFrmOptions_test
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_main.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_fixture.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_pages_test.cpp
+  ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_buttons_test.cpp
+  ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_spin_test.cpp
+  ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_example_test.cpp
+  ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_toolkit_test.cpp
 )
 target_link_libraries(TFrmOptions_test PRIVATE korvelin_frmopt GTest::gtest Qt6::Test)
 set_target_properties(TFrmOptions_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

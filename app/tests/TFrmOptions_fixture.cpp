@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 void TFrmOptionsTest::SetUp() {
     PreviousReporter = korvelin::toolkit::SetStandardErrorReporter(
@@ -65,6 +66,24 @@ void TFrmOptionsTest::ClickTab(const QString& caption) {
 void TFrmOptionsTest::ClickButton(QWidget* button) {
     // Near the left edge: a radio button answers only on its circle and caption.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+int TFrmOptionsTest::ExecWith(const std::function<void()>& steps) {
+    QTimer::singleShot(0, Dialog.get(), [this, &steps] {
+        steps();
+        if (Dialog->isVisible()) Dialog->done(-1);
+    });
+    return Dialog->exec();
+}
+
+QStringList ShowcaseOutputIndentedBy(const QString& unit) {
+    QStringList lines;
+    for (const QString& line : kShowcaseOutput) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+        lines.append(unit.repeated(blanks / 2) + line.mid(blanks));
+    }
+    return lines;
 }
 
 const QStringList kShowcaseOutput = {

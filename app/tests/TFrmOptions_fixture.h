@@ -1,6 +1,7 @@
 #pragma once
 // A dialog over options of the test's own, shown without blocking, with the
 // standard error messages recorded instead of shown.
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:  // the steps of tables of cases use them too
     // Creates the dialog over Current (set to options) and shows it.
     TFrmOptions& Open(const korvelin::FormatOptions& options);
     TFrmOptions& Create(const korvelin::FormatOptions& options, const QString& exampleDir = {});
@@ -31,6 +33,10 @@ protected:
     // A mouse click on the tab of that caption, as the user makes it.
     void ClickTab(const QString& caption);
     void ClickButton(QWidget* button);
+
+    // Runs the dialog modally, with steps taken from inside its loop; returns
+    // exec's result, or -1 when the steps left the dialog open.
+    int ExecWith(const std::function<void()>& steps);
 
     korvelin::FormatOptions Current{};
     std::unique_ptr<TFrmOptions> Dialog;
@@ -46,3 +52,6 @@ inline constexpr korvelin::FormatOptions kShowcaseOptions{2, 2, 2, 2, 0, 2, 0, 0
 
 // The example formatted with kShowcaseOptions.
 extern const QStringList kShowcaseOutput;
+
+// kShowcaseOutput with each indentation level made of unit instead of two spaces.
+QStringList ShowcaseOutputIndentedBy(const QString& unit);

@@ -85,8 +85,7 @@ TEST_F(TFrmOptionsTest, IndentSizePageShowsTheIndentsWithinOneToEight) {
         EXPECT_EQ(d.SpESpacesPrLevel->Text(), c.shown);
         const int working = QString(c.shown).toInt();
         EXPECT_EQ(d.WorkingOptions.number_of_indents, working);
-        ASSERT_EQ(d.MmoOut->Count(), 14);
-        EXPECT_EQ(d.MmoOut->Lines()[10], QString(3 * working, ' ') + "A := B");
+        EXPECT_EQ(d.MmoOut->Lines(), ShowcaseOutputIndentedBy(QString(working, ' ')));
         EXPECT_EQ(Current, WithIndents(c.indents));
     }
 }
