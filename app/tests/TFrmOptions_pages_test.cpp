@@ -1,5 +1,6 @@
 // The page handler: what each page shows, selects and formats when it opens.
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include "TFrmOptions_fixture.h"
@@ -30,6 +31,8 @@ TEST_F(TFrmOptionsTest, FirstOpeningAfterFirstStartShowsTheVersionPage) {
     EXPECT_EQ(d.MmoIn->Lines(), kVersionLines);
     EXPECT_EQ(d.MmoOut->Count(), 0);
     EXPECT_EQ(d.WorkingOptions, korvelin::FormatOptions{});
+    EXPECT_EQ(d.focusWidget(), d.OKBtn);
+    EXPECT_EQ(d.frameGeometry().center(), d.screen()->availableGeometry().center());
     EXPECT_TRUE(Errors.isEmpty());
 }
 
