@@ -105,6 +105,8 @@ TFrmOptions::TFrmOptions(korvelin::FormatOptions& currentOptions, QWidget* paren
     : QDialog(parent), CurrentOptions(currentOptions) {
     if (exampleDir.isEmpty()) {
         // Never the current directory: a file of the user's could be called eks.pas.
+        // Should the private one fail, its pattern names no directory, so the
+        // file cannot be written and the failure is shown.
         const QString pattern = QDir(QDir::tempPath()).filePath(QStringLiteral("korvelin-XXXXXX"));
         PrivateDir = std::make_unique<QTemporaryDir>(pattern);
         ExampleDirectory = PrivateDir->isValid() ? PrivateDir->path() : pattern;
@@ -305,7 +307,8 @@ void TFrmOptions::WriteExampleFile() const {
     }
     if (written) written = file.flush();
     if (!written)
-        throw korvelin::EInOutError("Cannot create file " + ExampleFileName.toLocal8Bit().toStdString());
+        throw korvelin::EInOutError("Cannot create file " +
+                                    ExampleFileName.toLocal8Bit().toStdString());
 }
 
 void TFrmOptions::FormDestroy() { ExampleLines.clear(); }

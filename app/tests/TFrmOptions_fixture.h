@@ -46,7 +46,7 @@ private:
     korvelin::toolkit::StandardErrorReporter PreviousReporter;
 };
 
-// The options the example is shown with in the documentation: all four case
+// The showcase options of the example: all four case
 // rules First big, 2 spaces per level, one space, standard line breaks, Delphi.
 inline constexpr korvelin::FormatOptions kShowcaseOptions{2, 2, 2, 2, 0, 2, 0, 0, 3};
 
