@@ -1,35 +1,35 @@
 #include "line_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
 namespace korvelin::cli {
 
 namespace {
-constexpr std::size_t kBufferSize = 256 * 1024;
 // Held-back layout beyond this goes out as text: memory stays bounded.
 constexpr std::size_t kMaxHeldLayout = 64 * 1024;
 }  // namespace
 
-LineWriter::LineWriter(int fd, std::string_view lineEnd) : fd_(fd), lineEnd_(lineEnd) {
-    buffer_.reserve(kBufferSize);
-}
+LineWriter::LineWriter(int fd, std::string_view lineEnd)
+    : fd_(fd), lineEnd_(lineEnd), buffer_(new char[kBufferSize]) {}
 
 LineWriter::~LineWriter() = default;
 
-void LineWriter::Put(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-        buffer_.assign(bytes);
-        Flush();
-        return;
+void LineWriter::PutSlow(std::string_view bytes) {
+    Flush();
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kBufferSize);
+        std::memcpy(buffer_.get(), bytes.data(), n);
+        used_ = n;
+        bytes.remove_prefix(n);
+        if (!bytes.empty()) Flush();
     }
-    buffer_.append(bytes);
 }
 
 void LineWriter::Flush() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
+    const char* p = buffer_.get();
+    std::size_t left = used_;
     while (left > 0 && error_ == 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
@@ -40,7 +40,7 @@ void LineWriter::Flush() {
         p += n;
         left -= std::size_t(n);
     }
-    buffer_.clear();
+    used_ = 0;
 }
 
 void LineWriter::Text(std::string_view text, TokenClass cls) {
@@ -48,8 +48,10 @@ void LineWriter::Text(std::string_view text, TokenClass cls) {
         layout_.append(text);
         return;
     }
-    Put(layout_);
-    layout_.clear();
+    if (!layout_.empty()) {
+        Put(layout_);
+        layout_.clear();
+    }
     Put(text);
     lineHasText_ = true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's host for a file: every line that the engine ends, followed by
 // the chosen line end, streamed through a buffer to a file descriptor.
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,12 +27,22 @@ public:
     int Error() const { return error_; }  // errno of the first failed write, else 0
 
 private:
-    void Put(std::string_view bytes);
+    void Put(std::string_view bytes) {
+        if (bytes.size() <= kBufferSize - used_) [[likely]] {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        } else {
+            PutSlow(bytes);
+        }
+    }
+    void PutSlow(std::string_view bytes);
     void Flush();
 
+    static constexpr std::size_t kBufferSize = 256 * 1024;
     int fd_;
     std::string lineEnd_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
     std::string layout_;       // layout since the line's last other text, held back
     bool lineHasText_ = false; // something of the current line went out
     int error_ = 0;

@@ -38,11 +38,13 @@ int IoFailure(const std::string& reason) {
 int Format(const CommandLine& line) {
     InputSource input(line.Input);
     const bool toStdout = !line.Output || *line.Output == "-";
-    if (!toStdout && input.Stat()) {
-        // Korvelin never writes over a source file, whatever name it goes by.
+    // Korvelin never writes over a source file, whatever name it goes by.
+    if (input.Stat()) {
         struct stat out;
-        if (::stat(line.Output->c_str(), &out) == 0 && SameFile(*input.Stat(), out))
+        if (!toStdout && ::stat(line.Output->c_str(), &out) == 0 && SameFile(*input.Stat(), out))
             return UsageFailure("the output file '" + *line.Output + "' is the input file");
+        if (toStdout && ::fstat(1, &out) == 0 && S_ISREG(out.st_mode) && SameFile(*input.Stat(), out))
+            return UsageFailure("the standard output is the input file");
     }
     std::string lineEnd = "\n";
     if (line.Eol == LineEnd::CrLf || (line.Eol == LineEnd::Input && input.FirstLineEndsWithCrLf()))

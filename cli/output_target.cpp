@@ -30,27 +30,41 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 OutputTarget::OutputTarget() = default;
 
 OutputTarget::OutputTarget(std::string path) : path_(std::move(path)) {
-    const std::size_t slash = path_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    struct stat st;
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe is written as it is: there is nothing to replace.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
+        return;
+    }
+    // Through a symbolic link the file it names is replaced, not the link.
+    std::string target = path_;
+    if (exists) {
+        if (char* real = ::realpath(path_.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string name = dir + "." + base + ".korvelin-XXXXXX";
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
     temporary_ = name;
+    replaced_ = target;
     // The result keeps the permissions of the file it replaces.
-    struct stat st;
-    const mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-    ::fchmod(fd_, mode);
+    ::fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
 }
 
 OutputTarget::~OutputTarget() {
-    if (temporary_.empty()) return;
-    if (fd_ >= 0) ::close(fd_);
-    ::unlink(temporary_.c_str());
+    if (fd_ > 2) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void OutputTarget::Commit() {
-    if (temporary_.empty()) return;
+    if (temporary_.empty()) return;  // standard output, a device or a pipe
     const int fd = fd_;
     fd_ = -1;
     if (::fsync(fd) != 0 && errno != EINVAL) {
@@ -59,7 +73,7 @@ void OutputTarget::Commit() {
         throw EInOutError("cannot write '" + path_ + "': " + Reason(error));
     }
     if (::close(fd) != 0) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+    if (::rename(temporary_.c_str(), replaced_.c_str()) != 0)
         throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
     temporary_.clear();
 }

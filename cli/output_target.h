@@ -1,7 +1,8 @@
 #pragma once
 // Where the formatted text goes: standard output, or a file that is written
 // beside its final name and renamed into place only when the run succeeded,
-// so a failed run never leaves a half-written or truncated file.
+// so a failed run never leaves a half-written or truncated file. An existing
+// device or pipe is written directly.
 #include <string>
 #include <sys/stat.h>
 
@@ -27,7 +28,8 @@ public:
 
 private:
     std::string path_;
-    std::string temporary_;  // empty for standard output
+    std::string replaced_;   // the regular file that the result replaces
+    std::string temporary_;  // empty unless a file is replaced
     int fd_ = 1;
 };
 

@@ -121,7 +121,35 @@ consteval bool SortedAndShort() {
     }
     return true;
 }
-static_assert(SortedAndShort(), "the search needs the words sorted, each at most 14 long");
+static_assert(SortedAndShort(), "the words must stay sorted, each at most 14 long");
+
+// Every word of letters goes through the look-up, so it is a hash of the
+// upper-case word into a table of indices, open addressing with linear probing;
+// it finds exactly the entries that a binary search of the sorted table finds.
+constexpr std::size_t kSlots = 512;
+constexpr std::uint8_t kEmpty = 0xFF;
+
+constexpr std::uint32_t HashStep(std::uint32_t h, char upper) {
+    return h * 33u + static_cast<unsigned char>(upper);
+}
+
+constexpr std::uint32_t Hash(std::string_view upper) {
+    std::uint32_t h = std::uint32_t(upper.size());
+    for (char c : upper) h = HashStep(h, c);
+    return h;
+}
+
+consteval std::array<std::uint8_t, kSlots> BuildSlots() {
+    std::array<std::uint8_t, kSlots> slots{};
+    for (auto& s : slots) s = kEmpty;
+    for (std::size_t i = 0; i < kTable.size(); ++i) {
+        std::size_t slot = Hash(kTable[i].Word) % kSlots;
+        while (slots[slot] != kEmpty) slot = (slot + 1) % kSlots;
+        slots[slot] = std::uint8_t(i);
+    }
+    return slots;
+}
+constexpr std::array<std::uint8_t, kSlots> kSlotsTable = BuildSlots();
 
 }  // namespace
 
@@ -130,19 +158,15 @@ std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
     char upper[kMaxReservedWordLength];
-    for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperChar(word[i]);
+    std::uint32_t h = std::uint32_t(word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        upper[i] = UpperChar(word[i]);
+        h = HashStep(h, upper[i]);
+    }
     const std::string_view key(upper, word.size());
-
-    int low = 1;
-    int high = int(kTable.size());
-    while (low <= high) {
-        const int middle = low + (high - low) / 2;
-        const int order = key.compare(kTable[middle - 1].Word);
-        if (order == 0) return &kTable[middle - 1];
-        if (order < 0)
-            high = middle - 1;
-        else
-            low = middle + 1;
+    for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
+        const ReservedWord& entry = kTable[kSlotsTable[slot]];
+        if (entry.Word == key) return &entry;
     }
     return nullptr;
 }

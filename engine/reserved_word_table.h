@@ -19,7 +19,7 @@ struct ReservedWord {
 
 inline constexpr std::size_t kMaxReservedWordLength = 14;
 
-// Sorted in ascending byte order; DispatchKeyword searches it by halves.
+// Sorted in ascending byte order.
 std::span<const ReservedWord> ReservedWordTable();
 
 // The entry of the word in any letter case; nullptr when it is not in the table.

@@ -13,35 +13,33 @@ namespace korvelin {
 
 namespace {
 
-void Write(TokenClass cls) { EmitText(TokenText(), cls); }
-
-void WriteSpaced(TokenClass cls) {
+void WriteSpaced(std::string_view text, TokenClass cls) {
     EmitSpace();
-    Write(cls);
+    EmitText(text, cls);
     EmitSpace();
 }
 
-void Word() {
-    if (!DispatchKeyword(TokenText())) EmitIdentifier(TokenText());
+void Word(std::string_view text) {
+    if (!DispatchKeyword(text)) EmitIdentifier(text);
 }
 
 // CLASS( or OBJECT( in a language version that does not know the word yet
 // is a plain word followed by a parenthesis.
-void HeritageType() {
-    const ReservedWord* entry = FindReservedWord(TokenText());
+void HeritageType(std::string_view text) {
+    const ReservedWord* entry = FindReservedWord(text);
     if (!entry || !KnownInRunVersion(*entry)) {
-        Word();
+        Word(text);
         return;
     }
     Run.HeritageOpen = true;
     Run.InClassBody = true;
     ++Run.TypeBodyDepth;
-    EmitReservedWord(TokenText());
+    EmitReservedWord(text);
     IndentMore();
 }
 
-void OpenParen() {
-    Write(ClassSymbol);
+void OpenParen(std::string_view text) {
+    EmitText(text, ClassSymbol);
     Run.InParentheses = true;
     if (Run.InInlineCode) {
         IndentMore();
@@ -49,12 +47,12 @@ void OpenParen() {
     }
 }
 
-void CloseParen() {
+void CloseParen(std::string_view text) {
     if (Run.InInlineCode) {
         IndentLess();
         Run.InInlineCode = false;
     }
-    Write(ClassSymbol);
+    EmitText(text, ClassSymbol);
     Run.InParentheses = false;
     // The first member of a class with an ancestor list starts a new line.
     if (Run.HeritageOpen) {
@@ -63,8 +61,8 @@ void CloseParen() {
     }
 }
 
-void Semicolon() {
-    Write(ClassSymbol);
+void Semicolon(std::string_view text) {
+    EmitText(text, ClassSymbol);
     if (Run.InParentheses)
         EmitSpace();
     else
@@ -76,6 +74,8 @@ void Semicolon() {
 
 // Direct host calls take no pending line break and write no indentation.
 void RuleActions(int rule) {
+    const std::string_view text = TokenText();
+    auto Write = [text](TokenClass cls) { EmitText(text, cls); };
     switch (rule) {
     case RuleNewLine:
         if (Run.Options.newlining == 1) {
@@ -84,14 +84,14 @@ void RuleActions(int rule) {
         }
         break;
     case RuleBlank:
-        if (Run.Options.spacing == 1) HostWriteText(TokenText(), ClassLayout);
+        if (Run.Options.spacing == 1) HostWriteText(text, ClassLayout);
         break;
-    case RuleHeritageType: HeritageType(); break;
-    case RuleWord: Word(); break;
-    case RuleIdentifier: EmitIdentifier(TokenText()); break;
-    case RuleAssign: WriteSpaced(ClassSymbol); break;
+    case RuleHeritageType: HeritageType(text); break;
+    case RuleWord: Word(text); break;
+    case RuleIdentifier: EmitIdentifier(text); break;
+    case RuleAssign: WriteSpaced(text, ClassSymbol); break;
     case RuleString: Write(ClassString); break;
-    case RuleColon: WriteSpaced(ClassSymbol); break;
+    case RuleColon: WriteSpaced(text, ClassSymbol); break;
     case RuleComma:
         Write(ClassSymbol);
         EmitSpace();
@@ -102,32 +102,32 @@ void RuleActions(int rule) {
     case RuleRange: Write(ClassSymbol); break;
     case RuleProcTypeEquals:
         Run.ProcTypePending = true;
-        WriteSpaced(ClassSymbol);
+        WriteSpaced(text, ClassSymbol);
         break;
-    case RuleRelOp: WriteSpaced(ClassSymbol); break;
+    case RuleRelOp: WriteSpaced(text, ClassSymbol); break;
     case RuleLess:
         if (Run.InInlineCode)
             Write(ClassSymbol);
         else
-            WriteSpaced(ClassSymbol);
+            WriteSpaced(text, ClassSymbol);
         break;
     case RuleBracket:
     case RuleAltOpenBracket:
     case RuleAltCloseBracket: Write(ClassSymbol); break;
-    case RuleOpenParen: OpenParen(); break;
-    case RuleCloseParen: CloseParen(); break;
+    case RuleOpenParen: OpenParen(text); break;
+    case RuleCloseParen: CloseParen(text); break;
     case RuleArithOp:
     case RuleCaret: Write(ClassSymbol); break;
-    case RuleSemicolon: Semicolon(); break;
+    case RuleSemicolon: Semicolon(text); break;
     case RuleVerbatimBegin:
         SetStartCondition(StartVerbatim);
-        HostWriteText(TokenText(), ClassComment);
+        HostWriteText(text, ClassComment);
         break;
     case RuleVerbatimEnd:
         SetStartCondition(StartCode);
-        HostWriteText(TokenText(), ClassComment);
+        HostWriteText(text, ClassComment);
         break;
-    case RuleVerbatimText: HostWriteText(TokenText(), ClassLayout); break;
+    case RuleVerbatimText: HostWriteText(text, ClassLayout); break;
     case RuleVerbatimNewLine: HostWriteNewLine(); break;
     case RuleBraceCommentOpen:
         Write(ClassComment);
@@ -168,7 +168,7 @@ void RuleActions(int rule) {
     case RuleFormFeed: break;
     case RuleSpecialChar: Write(ClassSymbol); break;
     case RuleIllegalChar:
-        HostReportMessage("ILLEGAL CHARACTER: " + std::string(TokenText()));
+        HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
         break;
     default: break;
     }

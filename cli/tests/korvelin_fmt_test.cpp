@@ -126,8 +126,12 @@ TEST_F(KorvelinFmt, RefusesToWriteOverTheInputWhateverItsName) {
         EXPECT_EQ(r.Status, 2) << out;
         EXPECT_EQ(r.Err, "korvelin-fmt: the output file '" + out + "' is the input file\n" + kTryHelp);
     }
-    // Standard input redirected from the file is the file too.
+    // Standard input redirected from the file is the file too, and so is a
+    // standard output that appends to it.
     EXPECT_EQ(RunProcess("/bin/sh", {"-c", kProgram + " - -o a.pas < a.pas"}, {}, dir_).Status, 2);
+    const ProcessResult appending = RunProcess("/bin/sh", {"-c", kProgram + " a.pas >> a.pas"}, {}, dir_);
+    EXPECT_EQ(appending.Status, 2);
+    EXPECT_EQ(appending.Err, "korvelin-fmt: the standard output is the input file\n" + kTryHelp);
     EXPECT_EQ(Read("a.pas"), kSource);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.pas", "hard.pas", "soft.pas"}));
 }
@@ -152,6 +156,25 @@ TEST_F(KorvelinFmt, OutputFileIsReplacedOnlyWhenTheRunSucceeds) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // No temporary file is left behind.
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.pas", "long.pas", "out.pas"}));
+}
+
+// Through a link the file it names is replaced and the link stays; a pipe
+// is written as it is.
+TEST_F(KorvelinFmt, OutputThroughASymbolicLinkOrIntoAPipe) {
+    Write("a.pas", kSource);
+    Write("real.pas", "old\n");
+    fs::create_symlink("real.pas", dir_ / "link.pas");
+    EXPECT_EQ(Run({"a.pas", "-o", "link.pas"}).Status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.pas"));
+    EXPECT_EQ(Read("real.pas"), kFormatted);
+
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const ProcessResult r = RunProcess(
+        "/bin/sh", {"-c", "cat fifo > got & " + kProgram + " a.pas -o fifo; s=$?; wait; exit $s"}, {},
+        dir_);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(Read("got"), kFormatted);
+    EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo);
 }
 
 TEST_F(KorvelinFmt, LineEndsFollowTheInputsFirstLineOrTheOption) {
