@@ -1,0 +1,120 @@
+// What the view paints: line colours, the background, the ampersand rule.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include "BigText.h"
+#include "BigTextTesting.h"
+
+namespace korvelin {
+namespace {
+
+using testing::ShowView;
+
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kRed = 0x0000FF;
+const QColor kBlueRgb(0, 0, 255);
+const QColor kRedRgb(255, 0, 0);
+
+QImage Shot(TBigText& view) { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+class TBigTextPaint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.SetScrollBars(ssNone);
+        ShowView(view);
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Base, QColor(10, 20, 30));
+        palette.setColor(QPalette::Text, QColor(40, 50, 60));
+        view.setPalette(palette);
+    }
+    QColor Pixel(const QImage& image, int column, int row, int dy = 1) const {
+        return image.pixelColor(column * view.CharWidth() + 1, row * view.LineHeight() + dy);
+    }
+    TBigText view;
+};
+
+TEST_F(TBigTextPaint, CellsCarryTheLineBackgroundAndFillBackTheWholeRow) {
+    view.AddColoredLine("    ", kRed, kBlue, false);
+    view.AddColoredLine("    ", clWindowText, clWindow, false);
+    view.RecalcRange();
+    const int lastColumn = view.VisibleColumns() - 1;
+
+    QImage image = Shot(view);
+    EXPECT_EQ(Pixel(image, 0, 0), kBlueRgb);
+    EXPECT_EQ(Pixel(image, 3, 0), kBlueRgb);
+    EXPECT_EQ(Pixel(image, lastColumn, 0), QColor(10, 20, 30));  // Color (clWindow) beyond the text
+    EXPECT_EQ(Pixel(image, 0, 1), QColor(10, 20, 30));
+    EXPECT_EQ(Pixel(image, 0, 3), QColor(10, 20, 30));  // below the lines
+
+    view.SetFillBack(true);
+    view.viewport()->update();
+    image = Shot(view);
+    EXPECT_EQ(Pixel(image, lastColumn, 0), kBlueRgb);
+    EXPECT_EQ(Pixel(image, 0, 3), QColor(10, 20, 30));
+}
+
+TEST_F(TBigTextPaint, ColorIsTheBackgroundWhereNoLineIs) {
+    view.SetColor(0x00FF00);
+    QImage image = Shot(view);
+    EXPECT_EQ(Pixel(image, 2, 2), QColor(0, 255, 0));
+}
+
+TEST_F(TBigTextPaint, ForeColorDrawsTheCharacters) {
+    view.AddColoredLine("MMMM", kRed, clWhite, false);
+    view.RecalcRange();
+    const QImage image = Shot(view);
+    bool red = false;
+    for (int y = 0; y < view.LineHeight(); ++y) {
+        for (int x = 0; x < 4 * view.CharWidth(); ++x) red = red || image.pixelColor(x, y) == kRedRgb;
+    }
+    EXPECT_TRUE(red);
+}
+
+// An ampersand is not shown and underlines the next character; two show one.
+TEST_F(TBigTextPaint, AmpersandUnderlinesTheNextCharacter) {
+    view.AddLine("a&bc", false);  // row 0
+    view.AddLine("abc", false);   // row 1
+    view.AddLine("a&&c", false);  // row 2
+    view.AddLine("a&c", false);   // row 3
+    view.RecalcRange();
+    const QImage image = Shot(view);
+    const int height = view.LineHeight();
+    const QFontMetrics metrics(view.Font());
+    const int ascent = metrics.ascent();
+    auto differs = [&](int rowA, int rowB, int x, int y) {
+        return image.pixelColor(x, rowA * height + y) != image.pixelColor(x, rowB * height + y);
+    };
+    int underlined = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < 4 * view.CharWidth(); ++x) {
+            if (!differs(0, 1, x, y)) continue;
+            // Only below the baseline, and only under the b.
+            EXPECT_GT(y, ascent - 1) << x << "," << y;
+            EXPECT_GE(x, metrics.horizontalAdvance(QStringLiteral("a")) - 1) << x << "," << y;
+            EXPECT_LE(x, metrics.horizontalAdvance(QStringLiteral("ab")) + 1) << x << "," << y;
+            ++underlined;
+        }
+    }
+    EXPECT_GT(underlined, 0);
+
+    // The width a line's text takes: it is drawn on the line's white, the
+    // rest of the row shows the view's background.
+    auto shownWidth = [&](int row) {
+        int width = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = row * height; y < (row + 1) * height; ++y) {
+                if (image.pixelColor(x, y) != QColor(10, 20, 30)) width = x + 1;
+            }
+        }
+        return width;
+    };
+    EXPECT_NEAR(shownWidth(0), metrics.horizontalAdvance(QStringLiteral("abc")), 1);
+    EXPECT_NEAR(shownWidth(1), metrics.horizontalAdvance(QStringLiteral("abc")), 1);
+    EXPECT_NEAR(shownWidth(2), metrics.horizontalAdvance(QStringLiteral("a&c")), 1);
+    EXPECT_NEAR(shownWidth(3), metrics.horizontalAdvance(QStringLiteral("ac")), 1);
+}
+
+}  // namespace
+}  // namespace korvelin
