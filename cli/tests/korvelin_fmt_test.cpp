@@ -235,6 +235,13 @@ TEST_F(KorvelinFmt, TextAfterTheLastLineEndGetsALineEnd) {
     EXPECT_EQ(Run({"--line-breaks", "keep", "-"}, "(* open\ncomment").Out, "(* open comment\n");
 }
 
+TEST_F(KorvelinFmt, DumpMatchesIsHandedOn) {
+    Write("a.pas", "x;\n");
+    const ProcessResult r = Run({"--dump-matches", "a.pas"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out.rfind("4\tx\n", 0), 0u) << r.Out;
+}
+
 TEST_F(KorvelinFmt, HelpAndVersion) {
     const ProcessResult help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
