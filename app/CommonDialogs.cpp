@@ -1,0 +1,62 @@
+#include "CommonDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+
+#include <utility>
+
+namespace korvelin::app {
+
+namespace {
+
+TOpenDialog::Chooser& OpenChooser() {
+    static TOpenDialog::Chooser chooser;
+    return chooser;
+}
+
+TFontDialog::Chooser& FontChooser() {
+    static TFontDialog::Chooser chooser;
+    return chooser;
+}
+
+}  // namespace
+
+TOpenDialog::Chooser TOpenDialog::SetChooser(Chooser chooser) {
+    return std::exchange(OpenChooser(), std::move(chooser));
+}
+
+TOpenDialog::TOpenDialog(QWidget* owner, QStringList filters)
+    : Filters(std::move(filters)), SelectedFilter(Filters.value(0)), Owner(owner) {}
+
+bool TOpenDialog::Execute() {
+    QString chosen;
+    if (OpenChooser()) {
+        chosen = OpenChooser()(*this);
+    } else {
+        chosen = QFileDialog::getOpenFileName(Owner, QString(), FileName, Filters.join(QStringLiteral(";;")),
+                                              &SelectedFilter);
+    }
+    if (chosen.isEmpty()) return false;
+    FileName = QFileInfo(chosen).absoluteFilePath();
+    return true;
+}
+
+TFontDialog::Chooser TFontDialog::SetChooser(Chooser chooser) {
+    return std::exchange(FontChooser(), std::move(chooser));
+}
+
+TFontDialog::TFontDialog(QWidget* owner, const QFont& font) : Font(font), Owner(owner) {}
+
+bool TFontDialog::Execute() {
+    bool ok = false;
+    QFont chosen = Font;
+    if (FontChooser())
+        ok = FontChooser()(*this, chosen);
+    else
+        chosen = QFontDialog::getFont(&ok, Font, Owner);
+    if (ok) Font = chosen;
+    return ok;
+}
+
+}  // namespace korvelin::app

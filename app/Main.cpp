@@ -1,0 +1,384 @@
+#include "Main.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QToolButton>
+
+#include "BigText.h"
+#include "CommonDialogs.h"
+#include "Debug.h"
+#include "About.h"
+#include "Panel.h"
+#include "Pictures.h"
+#include "Toolkit.h"
+#include "format_run.h"
+#ifdef KORVELIN_HAVE_FRMOPT
+#include "Frmopt.h"
+#endif
+
+using korvelin::app::Guarded;
+using korvelin::app::GuardedSlot;
+using korvelin::app::TAlign;
+using korvelin::app::TPanel;
+
+TFrmMain* FrmMain = nullptr;
+QString ProgramDirectory;
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 255;
+const QString kCaption = QStringLiteral("Korvelin light 1.0");
+
+// The output line being built. It never grows beyond 255 characters.
+std::string LineBuffer = [] {
+    std::string buffer;
+    buffer.reserve(kMaxLineLength);
+    return buffer;
+}();
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint, const QPixmap& picture,
+                             int x, int y, int width, int height) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, y, width, height);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+    button->setToolTip(hint);
+    return button;
+}
+
+TPanel* MakePanel(TPanel* parent, const char* name, TAlign align, int size, const QString& caption = QString()) {
+    auto* panel = new TPanel(parent, caption);
+    panel->setObjectName(QString::fromLatin1(name));
+    if (align == TAlign::Top) panel->resize(panel->width(), size);
+    if (align == TAlign::Left) panel->resize(size, panel->height());
+    parent->AddAligned(panel, align);
+    return panel;
+}
+
+korvelin::TBigText* MakeView(TPanel* parent, const char* name) {
+    auto* view = new korvelin::TBigText(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    QFont font(QStringLiteral("Courier"));
+    font.setPixelSize(13);
+    view->SetFont(font);
+    view->SetScrollBars(korvelin::ssVertical);
+    parent->AddAligned(view, TAlign::Client);
+    return view;
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(kCaption);
+    setWindowIcon(QIcon(korvelin::app::ProgramIcon()));
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(9);
+    setFont(font);
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colors);
+    resize(526, 341);
+    move(351, 124);
+    CreateComponents();
+    CreateMenu();
+    OpenDialog1 = std::make_unique<korvelin::app::TOpenDialog>(
+        this, QStringList{QStringLiteral("Pascal source file (*.pas)"), QStringLiteral("Delphi Project file (*.dpr)")});
+    QFont dialogFont(QStringLiteral("System"));
+    dialogFont.setPixelSize(13);
+    FontDialog1 = std::make_unique<korvelin::app::TFontDialog>(this, dialogFont);
+    ConnectHandlers();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::CreateComponents() {
+    auto* client = new TPanel(this);
+    client->setFrameStyle(QFrame::NoFrame);
+    setCentralWidget(client);
+
+    PnlSpeedKeys = MakePanel(client, "PnlSpeedKeys", TAlign::Top, 30);
+    PnlOpenSave = MakePanel(PnlSpeedKeys, "PnlOpenSave", TAlign::Left, 88);
+    SpBOpen = MakeSpeedButton(PnlOpenSave, "SpBOpen", QStringLiteral("Open"), korvelin::app::OpenPicture(), 7, 1,
+                              26, 27);
+    PnlOptions = MakePanel(PnlSpeedKeys, "PnlOptions", TAlign::Left, 48);
+    PnlView = MakePanel(PnlSpeedKeys, "PnlView", TAlign::Left, 160);
+    SpBInput = MakeSpeedButton(PnlView, "SpBInput", QStringLiteral("Input"), korvelin::app::InputPicture(), 8, 1,
+                               26, 27);
+    SpBOutput = MakeSpeedButton(PnlView, "SpBOutput", QStringLiteral("Output"), korvelin::app::OutputPicture(),
+                                40, 1, 26, 27);
+    SpBBoth = MakeSpeedButton(PnlView, "SpBBoth", QStringLiteral("Input and Output"),
+                              korvelin::app::BothPicture(), 80, 1, 46, 27);
+
+    PnlMain = MakePanel(client, "PnlMain", TAlign::Client, 0);
+    PnlIn = MakePanel(PnlMain, "PnlIn", TAlign::Left, 216);
+    PnlInputTitle = MakePanel(PnlIn, "PnlInputTitle", TAlign::Top, 25, QStringLiteral("Input"));
+    MmoIn = MakeView(PnlIn, "MmoIn");
+    PnlOut = MakePanel(PnlMain, "PnlOut", TAlign::Client, 0);
+    PnlOutputTitle = MakePanel(PnlOut, "PnlOutputTitle", TAlign::Top, 24, QStringLiteral("Output"));
+    MmoOut = MakeView(PnlOut, "MmoOut");
+}
+
+void TFrmMain::CreateMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Open1 = item(File1, "Open1", QStringLiteral("&Open"));
+    Open1->setShortcut(QKeySequence::Open);
+    N1 = separator(File1, "N1");
+    Exit1 = item(File1, "Exit1", QStringLiteral("E&xit"));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    CodeStyle1 = item(Options1, "CodeStyle1", QStringLiteral("&Code Style"));
+    N4 = separator(Options1, "N4");
+    Font1 = item(Options1, "Font1", QStringLiteral("&Font"));
+    SaveOptions1 = item(Options1, "SaveOptions1", QStringLiteral("&Save Options"));
+
+    View1 = MainMenu1->addMenu(QStringLiteral("&View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    Input1 = item(View1, "Input1", QStringLiteral("&Input"));
+    Output1 = item(View1, "Output1", QStringLiteral("&Output"));
+    Both1 = item(View1, "Both1", QStringLiteral("&Both"));
+    for (QAction* mode : {Input1, Output1, Both1}) mode->setCheckable(true);
+    Both1->setChecked(true);
+    N3 = separator(View1, "N3");
+    Debug1 = item(View1, "Debug1", QStringLiteral("Debug"));
+
+    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help2 = item(Help1, "Help2", QStringLiteral("Help"));
+    N2 = separator(Help1, "N2");
+    About1 = item(Help1, "About1", QStringLiteral("&About"));
+}
+
+void TFrmMain::ConnectHandlers() {
+    connect(SpBOpen, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBOpenClick));
+    connect(SpBInput, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBInputClick));
+    connect(SpBOutput, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBOutputClick));
+    connect(SpBBoth, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBBothClick));
+    connect(Open1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Open1Click));
+    connect(Exit1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Exit1Click));
+    connect(CodeStyle1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::CodeStyle1Click));
+    connect(Font1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Font1Click));
+    connect(SaveOptions1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::SaveOptions1Click));
+    connect(Debug1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Debug1Click));
+    connect(About1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::About1Click));
+    // Qt flips a checkable item before it reports the trigger; the handlers
+    // own the check marks, so the flip is undone first.
+    const auto viewItem = [this](QAction* action, void (TFrmMain::*handler)(QObject*)) {
+        connect(action, &QAction::triggered, this, [this, action, handler](bool checked) {
+            action->setChecked(!checked);
+            Guarded([&] { (this->*handler)(nullptr); });
+        });
+    };
+    viewItem(Input1, &TFrmMain::Input1Click);
+    viewItem(Output1, &TFrmMain::Output1Click);
+    viewItem(Both1, &TFrmMain::Both1Click);
+}
+
+std::string TFrmMain::SettingsFile() const {
+    return korvelin::SettingsFilePath(korvelin::app::ToFileName(ProgramDirectory));
+}
+
+void TFrmMain::FormCreate(QObject*) { korvelin::ReadSettings(SettingsFile(), *this); }
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Guarded([this] { FormResize(); });
+}
+
+void TFrmMain::FormResize(QObject*) {
+    if (width() > 1) {
+        const int half = width() / 2 - 4;
+        PnlIn->SetWidth(half);
+        PnlOut->SetWidth(half);
+    }
+}
+
+// --- running the engine -------------------------------------------------------
+
+void TFrmMain::SetRunCommandsEnabled(bool enabled) {
+    SpBOpen->setEnabled(enabled);
+    Open1->setEnabled(enabled);
+    CodeStyle1->setEnabled(enabled);
+}
+
+void TFrmMain::RunFormat() {
+    // The engine is module-wide: while a run lets messages through, nothing
+    // may start another. The commands are disabled as well, so this only
+    // guards against calls from code.
+    if (Running) return;
+    Running = true;
+    SetRunCommandsEnabled(false);
+    struct RunEnd {
+        TFrmMain* Form;
+        ~RunEnd() {
+            Form->Running = false;
+            Form->SetRunCommandsEnabled(true);
+        }
+    } runEnd{this};
+
+    const korvelin::FormatOptions& o = CurrentOptions;
+    const std::pair<const char*, int> lines[] = {
+        {"case_reserved_word=", o.case_reserved_word}, {"case_std_directive=", o.case_std_directive},
+        {"case_predef_type=", o.case_predef_type},     {"case_identifier=", o.case_identifier},
+        {"space_or_tab=", o.space_or_tab},             {"number_of_indents=", o.number_of_indents},
+        {"spacing=", o.spacing},                       {"newlining=", o.newlining},
+        {"language_version=", o.language_version},
+    };
+    for (const auto& [name, value] : lines)
+        FrmDebug->MmoDebug->appendPlainText(QString::fromLatin1(name) + QString::number(value));
+
+    LineBuffer.clear();
+    const QString fileName = OpenDialog1->FileName;
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+    const std::string name = korvelin::app::ToFileName(fileName);
+    MmoIn->LoadFromFile(name);
+    MmoOut->Clear();
+    korvelin::FormatFile(
+        name, [this](std::string_view text, korvelin::TokenClass cls) { WriteText(text, cls); },
+        [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); }, CurrentOptions);
+}
+
+void TFrmMain::WriteText(std::string_view text, korvelin::TokenClass) {
+    LineBuffer.append(text.substr(0, kMaxLineLength - LineBuffer.size()));
+}
+
+void TFrmMain::WriteNewLine() {
+    MmoOut->AddLine(LineBuffer, true);
+    if (MmoOut->Count() % 3 == 0) korvelin::app::ProcessMessages();
+    LineBuffer.clear();
+}
+
+void TFrmMain::ReportMessage(std::string_view text) {
+    FrmDebug->MmoDebug->appendPlainText(korvelin::app::FromEngineText(text));
+}
+
+// --- commands -------------------------------------------------------------------
+
+void TFrmMain::SpBOpenClick(QObject*) {
+    if (!OpenDialog1->Execute()) return;
+    FrmDebug->MmoDebug->clear();
+    korvelin::app::ProcessMessages();
+    setWindowTitle(kCaption + QStringLiteral(" ( ") + OpenDialog1->FileName + QStringLiteral(" )"));
+    RunFormat();
+}
+
+void TFrmMain::Open1Click(QObject* sender) { SpBOpenClick(sender); }
+
+void TFrmMain::Exit1Click(QObject*) { QCoreApplication::quit(); }
+
+void TFrmMain::CodeStyle1Click(QObject*) {
+#ifdef KORVELIN_HAVE_FRMOPT
+    if (korvelin::app::ShowModal(*FrmOptions) == korvelin::app::mrOk) RunFormat();
+#endif
+}
+
+void TFrmMain::Font1Click(QObject*) {
+    // The panes follow the window's font; the views keep their own.
+    if (FontDialog1->Execute()) setFont(FontDialog1->Font);
+}
+
+void TFrmMain::SaveOptions1Click(QObject*) { korvelin::WriteSettings(SettingsFile(), *this); }
+
+void TFrmMain::Debug1Click(QObject*) { korvelin::app::ShowModal(*FrmDebug); }
+
+void TFrmMain::About1Click(QObject*) { korvelin::app::ShowModal(*FrmAboutBox); }
+
+// --- view mode ------------------------------------------------------------------
+
+void TFrmMain::SpBInputClick(QObject*) {
+    if (Input1->isChecked()) return;
+    Input1->setChecked(true);
+    Output1->setChecked(false);
+    Both1->setChecked(false);
+    PnlOut->hide();
+    PnlIn->show();
+    PnlMain->SetChildAlign(PnlIn, TAlign::Client);
+}
+
+void TFrmMain::SpBOutputClick(QObject*) {
+    if (Output1->isChecked()) return;
+    Output1->setChecked(true);
+    Both1->setChecked(false);
+    Input1->setChecked(false);
+    PnlOut->show();
+    PnlIn->hide();
+}
+
+void TFrmMain::SpBBothClick(QObject*) {
+    if (Both1->isChecked()) return;
+    Both1->setChecked(true);
+    Output1->setChecked(false);
+    Input1->setChecked(false);
+    PnlMain->SetChildAlign(PnlIn, TAlign::Left);
+    PnlOut->show();
+    PnlIn->show();
+    FormResize();
+}
+
+void TFrmMain::Input1Click(QObject* sender) { SpBInputClick(sender); }
+void TFrmMain::Output1Click(QObject* sender) { SpBOutputClick(sender); }
+void TFrmMain::Both1Click(QObject* sender) { SpBBothClick(sender); }
+
+// --- the settings file's view of the window ---------------------------------------
+
+std::string TFrmMain::FontName() const { return font().family().toStdString(); }
+
+int TFrmMain::FontSize() const {
+    const QFont& current = font();
+    if (current.pointSize() > 0) return current.pointSize();
+    // A font given in pixels, at the screen's resolution.
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    return (current.pixelSize() * 72 + dpi / 2) / dpi;
+}
+
+void TFrmMain::SetFontName(const std::string& name) {
+    QFont changed = font();
+    changed.setFamily(QString::fromStdString(name));
+    setFont(changed);
+}
+
+void TFrmMain::SetFontSize(int size) {
+    QFont changed = font();
+    // A negative size is a height in pixels.
+    if (size > 0)
+        changed.setPointSize(size);
+    else
+        changed.setPixelSize(-size);
+    setFont(changed);
+}
+
+int TFrmMain::ViewMode() const {
+    if (Input1->isChecked()) return 1;
+    if (Output1->isChecked()) return 2;
+    return 3;
+}
+
+int TFrmMain::WindowWidth() const { return width(); }
+int TFrmMain::WindowHeight() const { return height(); }
+int TFrmMain::WindowLeft() const { return x(); }
+int TFrmMain::WindowTop() const { return y(); }
+void TFrmMain::SetWindowWidth(int width) { resize(width, height()); }
+void TFrmMain::SetWindowHeight(int height) { resize(width(), height); }
+void TFrmMain::SetWindowLeft(int left) { move(left, y()); }
+void TFrmMain::SetWindowTop(int top) { move(x(), top); }

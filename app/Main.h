@@ -1,0 +1,146 @@
+#pragma once
+// The main window: the source file beside its formatted text, the tool bar
+// and the menu, and the host of the formatting engine.
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Settings.h"
+#include "format_options.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+class TFrmOptions;
+
+namespace korvelin {
+class TBigText;
+}
+namespace korvelin::app {
+class TPanel;
+class TOpenDialog;
+class TFontDialog;
+}
+
+class TFrmMain : public QMainWindow, private korvelin::TSettingsHost {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The formatting options in force; nine zeros until the settings file is
+    // read.
+    korvelin::FormatOptions CurrentOptions{};
+
+    // Components, as designed.
+    korvelin::app::TPanel* PnlSpeedKeys;
+    korvelin::app::TPanel* PnlOpenSave;
+    QToolButton* SpBOpen;
+    korvelin::app::TPanel* PnlOptions;
+    korvelin::app::TPanel* PnlView;
+    QToolButton* SpBInput;
+    QToolButton* SpBOutput;
+    QToolButton* SpBBoth;
+    korvelin::app::TPanel* PnlMain;
+    korvelin::app::TPanel* PnlIn;
+    korvelin::app::TPanel* PnlInputTitle;
+    korvelin::TBigText* MmoIn;
+    korvelin::app::TPanel* PnlOut;
+    korvelin::app::TPanel* PnlOutputTitle;
+    korvelin::TBigText* MmoOut;
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Open1;
+    QAction* N1;
+    QAction* Exit1;
+    QMenu* Options1;
+    QAction* CodeStyle1;
+    QAction* N4;
+    QAction* Font1;
+    QAction* SaveOptions1;
+    QMenu* View1;
+    QAction* Input1;
+    QAction* Output1;
+    QAction* Both1;
+    QAction* N3;
+    QAction* Debug1;
+    QMenu* Help1;
+    QAction* Help2;
+    QAction* N2;
+    QAction* About1;
+
+    std::unique_ptr<korvelin::app::TOpenDialog> OpenDialog1;
+    std::unique_ptr<korvelin::app::TFontDialog> FontDialog1;
+
+    // True from the start of RunFormat until FormatFile has returned; the
+    // commands that start a run are disabled meanwhile.
+    bool RunInProgress() const { return Running; }
+
+    // Formats the file last chosen in OpenDialog1 into the output view.
+    void RunFormat();
+
+    // The engine's host; called only from inside FormatFile.
+    void WriteText(std::string_view text, korvelin::TokenClass cls);
+    void WriteNewLine();
+    void ReportMessage(std::string_view text);
+
+    // The handlers; the sender is not used.
+    void FormCreate(QObject* sender = nullptr);
+    void FormResize(QObject* sender = nullptr);
+    void SpBOpenClick(QObject* sender = nullptr);
+    void SpBInputClick(QObject* sender = nullptr);
+    void SpBOutputClick(QObject* sender = nullptr);
+    void SpBBothClick(QObject* sender = nullptr);
+    void Open1Click(QObject* sender = nullptr);
+    void Exit1Click(QObject* sender = nullptr);
+    void CodeStyle1Click(QObject* sender = nullptr);
+    void Font1Click(QObject* sender = nullptr);
+    void SaveOptions1Click(QObject* sender = nullptr);
+    void Input1Click(QObject* sender = nullptr);
+    void Output1Click(QObject* sender = nullptr);
+    void Both1Click(QObject* sender = nullptr);
+    void Debug1Click(QObject* sender = nullptr);
+    void About1Click(QObject* sender = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void ConnectHandlers();
+    void SetRunCommandsEnabled(bool enabled);
+    std::string SettingsFile() const;
+
+    // The settings file's view of the window.
+    std::string FontName() const override;
+    int FontSize() const override;
+    void SetFontName(const std::string& name) override;
+    void SetFontSize(int size) override;
+    int ViewMode() const override;
+    int WindowWidth() const override;
+    int WindowHeight() const override;
+    int WindowLeft() const override;
+    int WindowTop() const override;
+    void SetWindowWidth(int width) override;
+    void SetWindowHeight(int height) override;
+    void SetWindowLeft(int left) override;
+    void SetWindowTop(int top) override;
+    korvelin::FormatOptions& Options() override { return CurrentOptions; }
+    const korvelin::FormatOptions& Options() const override { return CurrentOptions; }
+
+    bool Running = false;
+};
+
+// The four windows, each created once at start-up (CreateForms).
+extern TFrmMain* FrmMain;
+extern TFrmOptions* FrmOptions;
+
+// The directory of the executable, with its separator: where the settings
+// file lives.
+extern QString ProgramDirectory;

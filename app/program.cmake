@@ -1,0 +1,38 @@
+# The windowed program: its windows as a library, the executable korvelin,
+# and the tests of the windows (offscreen).
+set(KORVELIN_APP_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(options_dialog.cmake OPTIONAL)
+
+add_library(korvelin_program STATIC
+  ${KORVELIN_APP_DIR}/Toolkit.h ${KORVELIN_APP_DIR}/Toolkit.cpp
+  ${KORVELIN_APP_DIR}/Panel.h ${KORVELIN_APP_DIR}/Panel.cpp
+  ${KORVELIN_APP_DIR}/CommonDialogs.h ${KORVELIN_APP_DIR}/CommonDialogs.cpp
+  ${KORVELIN_APP_DIR}/Pictures.h ${KORVELIN_APP_DIR}/Pictures.cpp
+  ${KORVELIN_APP_DIR}/Main.h ${KORVELIN_APP_DIR}/Main.cpp
+  ${KORVELIN_APP_DIR}/Debug.h ${KORVELIN_APP_DIR}/Debug.cpp
+  ${KORVELIN_APP_DIR}/About.h ${KORVELIN_APP_DIR}/About.cpp
+  ${KORVELIN_APP_DIR}/Forms.h ${KORVELIN_APP_DIR}/Forms.cpp
+)
+set_target_properties(korvelin_program PROPERTIES AUTOMOC ON)
+target_include_directories(korvelin_program PUBLIC ${KORVELIN_APP_DIR})
+target_link_libraries(korvelin_program PUBLIC korvelin_engine korvelin_textview korvelin_settings Qt6::Widgets)
+if(TARGET korvelin_frmopt)
+  target_link_libraries(korvelin_program PUBLIC korvelin_frmopt)
+  target_compile_definitions(korvelin_program PUBLIC KORVELIN_HAVE_FRMOPT)
+endif()
+
+add_executable(korvelin ${KORVELIN_APP_DIR}/main.cpp)
+target_link_libraries(korvelin PRIVATE korvelin_program)
+
+add_executable(TFrmMain_test
+  ${KORVELIN_APP_DIR}/tests/gui_test_main.cpp
+  ${KORVELIN_APP_DIR}/tests/program_fixture.h
+  ${KORVELIN_APP_DIR}/tests/program_fixture.cpp
+  ${KORVELIN_APP_DIR}/tests/TFrmMain_test.cpp
+)
+target_link_libraries(TFrmMain_test PRIVATE korvelin_program GTest::gtest Qt6::Test)
+target_compile_definitions(TFrmMain_test PRIVATE KORVELIN_APP_TEST_DATA="${KORVELIN_APP_DIR}/tests/data")
+set_target_properties(TFrmMain_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+gtest_discover_tests(TFrmMain_test
+  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+  DISCOVERY_TIMEOUT 60)

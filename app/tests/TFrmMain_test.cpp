@@ -1,0 +1,205 @@
+// The main window as the host of the engine: opening files, the runs and
+// their debug lines, the output view, and the failures along the way.
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "BigText.h"
+#include "Debug.h"
+#include "Frmopt.h"
+#include "Main.h"
+#include "program_fixture.h"
+
+namespace {
+
+const QString kZeros = QStringLiteral("0,0,0,0,0,0,0,0,0");
+
+class TFrmMainRun : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start();
+    }
+    void Open(const QString& file) {
+        NextFile = file;
+        FrmMain->Open1->trigger();
+    }
+    void CodeStyle(bool ok) {
+        CloseNextModal([ok] { (ok ? FrmOptions->OKBtn : FrmOptions->CancelBtn)->click(); });
+        FrmMain->CodeStyle1->trigger();
+    }
+    static QStringList FileLines(const QString& file) {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(in.readAll()).split(QLatin1Char('\n'));
+        lines.removeLast();
+        return lines;
+    }
+};
+
+const QStringList kSevenLines = {"", "BEGIN", "A := 1;", "B := 2;", "C := 3;", "D := 4;", "END."};
+
+TEST_F(TFrmMainRun, FirstOpenShowsTheFileAndItsFormattedText) {
+    const QString file = Data("seven_lines.pas");
+    NextFile = file;
+    QTest::mouseClick(FrmMain->SpBOpen, Qt::LeftButton);
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + file + " )");
+    EXPECT_EQ(Lines(*FrmMain->MmoIn), FileLines(file));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), kSevenLines);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TFrmMainRun, OpenCancelledChangesNothing) {
+    Open(Data("seven_lines.pas"));
+    const QStringList debug = DebugLines();
+    Open(QString());
+    EXPECT_EQ(DebugLines(), debug);
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), kSevenLines);
+    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + Data("seven_lines.pas") + " )");
+}
+
+TEST_F(TFrmMainRun, CodeStyleOkBeforeAnyFileLogsTheOptionsOnly) {
+    CodeStyle(true);
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+    EXPECT_EQ(FrmMain->MmoIn->Count(), 0);
+    EXPECT_EQ(FrmMain->MmoOut->Count(), 0);
+    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0");
+}
+
+TEST_F(TFrmMainRun, CodeStyleCancelDoesNothing) {
+    CodeStyle(false);
+    EXPECT_EQ(DebugLines(), QStringList());
+    Open(Data("seven_lines.pas"));
+    CodeStyle(false);
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+}
+
+TEST_F(TFrmMainRun, EveryRunAddsItsOptionsAndItsMessages) {
+    Open(Data("illegal.pas"));
+    CodeStyle(true);
+    CodeStyle(true);
+    QStringList block = OptionLines(kZeros);
+    block << "ILLEGAL CHARACTER: ?"
+          << "ILLEGAL CHARACTER: !";
+    EXPECT_EQ(DebugLines(), block + block + block);
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "A := 1 2;", "B := 3 4;", "END."}));
+}
+
+TEST_F(TFrmMainRun, OpenEmptiesTheDebugMemo) {
+    Open(Data("illegal.pas"));
+    CodeStyle(true);
+    Open(Data("seven_lines.pas"));
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+}
+
+TEST_F(TFrmMainRun, MessagesAreLetThroughAfterEveryThirdLine) {
+    Open(Data("seven_lines.pas"));
+    // Once by Open before the run, then after output lines 3 and 6.
+    EXPECT_EQ(ProcessedAt, (std::vector<int>{0, 3, 6}));
+    ProcessedAt.clear();
+    Open(Data("two_lines.pas"));
+    EXPECT_EQ(ProcessedAt, (std::vector<int>{7}));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"{one}", "{two}"}));
+}
+
+TEST_F(TFrmMainRun, OutputLineIsCutAt255) {
+    Open(Data("long_line.pas"));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), QStringList{"{" + QString(254, QLatin1Char('x'))});
+}
+
+TEST_F(TFrmMainRun, NoSecondRunWhileOneIsInProgress) {
+    struct Seen {
+        bool Running, Open, OpenItem, CodeStyle;
+        int DebugLines;
+    };
+    std::vector<Seen> seen;
+    OnProcessMessages = [&] {
+        if (!FrmMain->RunInProgress()) return;
+        seen.push_back({true, FrmMain->SpBOpen->isEnabled(), FrmMain->Open1->isEnabled(),
+                        FrmMain->CodeStyle1->isEnabled(), int(DebugLines().size())});
+        // The user's click on the disabled button and a call from code both
+        // leave the run alone.
+        QTest::mouseClick(FrmMain->SpBOpen, Qt::LeftButton);
+        FrmMain->RunFormat();
+    };
+    int dialogs = 0;
+    OnOpenDialog = [&] { ++dialogs; };
+    Open(Data("seven_lines.pas"));
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.Open);
+        EXPECT_FALSE(s.OpenItem);
+        EXPECT_FALSE(s.CodeStyle);
+        EXPECT_EQ(s.DebugLines, 9);
+    }
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), kSevenLines);
+    EXPECT_FALSE(FrmMain->RunInProgress());
+    EXPECT_TRUE(FrmMain->SpBOpen->isEnabled());
+    EXPECT_TRUE(FrmMain->Open1->isEnabled());
+    EXPECT_TRUE(FrmMain->CodeStyle1->isEnabled());
+}
+
+TEST_F(TFrmMainRun, VanishedFileKeepsBothViews) {
+    Open(Data("seven_lines.pas"));
+    const QStringList input = Lines(*FrmMain->MmoIn);
+    const QString gone = Dir->filePath(QStringLiteral("gone.pas"));
+    QFile file(gone);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // Chosen in the dialog, removed before the run looks for it.
+    OnOpenDialog = [&] { QFile::remove(gone); };
+    Open(gone);
+    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + gone + " )");
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+    EXPECT_EQ(Lines(*FrmMain->MmoIn), input);
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), kSevenLines);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TFrmMainRun, UnreadableFileIsReportedAndTheOutputKept) {
+    Open(Data("seven_lines.pas"));
+    // Opens, but every read fails.
+    Open(QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(Errors, QStringList{"Cannot read file /proc/self/mem: Input/output error"});
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), kSevenLines);
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));  // no engine message: FormatFile was not called
+    EXPECT_FALSE(FrmMain->RunInProgress());
+    EXPECT_TRUE(FrmMain->SpBOpen->isEnabled());
+    EXPECT_TRUE(FrmMain->CodeStyle1->isEnabled());
+}
+
+TEST_F(TFrmMainRun, BinaryFileGivesMessagesNotACrash) {
+    const QString file = Dir->filePath(QStringLiteral("binary.pas"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (int round = 0; round < 40; ++round)
+        for (int c = 1; c < 256; ++c) bytes.append(char(c));
+    out.write(bytes);
+    out.close();
+    Open(file);
+    const QStringList debug = DebugLines();
+    ASSERT_GT(debug.size(), 9);
+    EXPECT_EQ(debug.mid(0, 9), OptionLines(kZeros));
+    for (const QString& line : debug.mid(9))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("ILLEGAL CHARACTER: ")) || line.contains(QStringLiteral("EOF")))
+            << line.toStdString();
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_FALSE(FrmMain->RunInProgress());
+}
+
+TEST_F(TFrmMainRun, DebugMemoKeepsTheLatestTenThousandLines) {
+    for (int i = 0; i < TFrmDebug::kMaxDebugLines + 5; ++i) FrmMain->ReportMessage(std::to_string(i));
+    const QStringList lines = DebugLines();
+    ASSERT_EQ(lines.size(), TFrmDebug::kMaxDebugLines);
+    EXPECT_EQ(lines.front(), "5");
+    EXPECT_EQ(lines.back(), QString::number(TFrmDebug::kMaxDebugLines + 4));
+}
+
+}  // namespace

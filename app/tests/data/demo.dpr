@@ -1,0 +1,4 @@
+program Demo;
+begin
+	writeln(1)
+end.
