@@ -29,6 +29,8 @@ add_executable(TFrmMain_test
   ${KORVELIN_APP_DIR}/tests/program_fixture.h
   ${KORVELIN_APP_DIR}/tests/program_fixture.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_test.cpp
+  ${KORVELIN_APP_DIR}/tests/TFrmMain_view_test.cpp
+  ${KORVELIN_APP_DIR}/tests/Forms_test.cpp
 )
 target_link_libraries(TFrmMain_test PRIVATE korvelin_program GTest::gtest Qt6::Test)
 target_compile_definitions(TFrmMain_test PRIVATE KORVELIN_APP_TEST_DATA="${KORVELIN_APP_DIR}/tests/data")

@@ -1,0 +1,184 @@
+// The main window's components, view modes, pane widths, font and settings.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BigText.h"
+#include "Main.h"
+#include "Panel.h"
+#include "program_fixture.h"
+
+namespace {
+
+class TFrmMainView : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start();
+    }
+    // Ticked items of the View menu, and which panes are shown.
+    static std::string Mode() {
+        std::string mode;
+        mode += FrmMain->Input1->isChecked() ? "I" : "-";
+        mode += FrmMain->Output1->isChecked() ? "O" : "-";
+        mode += FrmMain->Both1->isChecked() ? "B" : "-";
+        mode += FrmMain->PnlIn->isHidden() ? " -" : " in";
+        mode += FrmMain->PnlOut->isHidden() ? " -" : " out";
+        return mode;
+    }
+};
+
+TEST_F(TFrmMainView, MenuAsDesigned) {
+    std::vector<std::string> items;
+    for (QAction* menu : FrmMain->MainMenu1->actions()) {
+        items.push_back(menu->menu()->objectName().toStdString() + " " + menu->text().toStdString());
+        for (QAction* item : menu->menu()->actions())
+            items.push_back("  " + item->objectName().toStdString() + " " +
+                            (item->isSeparator() ? std::string("-") : item->text().toStdString()));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{
+                         "File1 &File", "  Open1 &Open", "  N1 -", "  Exit1 E&xit",
+                         "Options1 &Options", "  CodeStyle1 &Code Style", "  N4 -", "  Font1 &Font",
+                         "  SaveOptions1 &Save Options",
+                         "View1 &View", "  Input1 &Input", "  Output1 &Output", "  Both1 &Both", "  N3 -",
+                         "  Debug1 Debug",
+                         "Help1 &Help", "  Help2 Help", "  N2 -", "  About1 &About"}));
+    EXPECT_EQ(Mode(), "--B in out");
+}
+
+TEST_F(TFrmMainView, SpeedButtonsAndPanesAsDesigned) {
+    const std::pair<QToolButton*, const char*> hints[] = {{FrmMain->SpBOpen, "Open"},
+                                                          {FrmMain->SpBInput, "Input"},
+                                                          {FrmMain->SpBOutput, "Output"},
+                                                          {FrmMain->SpBBoth, "Input and Output"}};
+    for (const auto& [button, hint] : hints) EXPECT_EQ(button->toolTip(), hint);
+    EXPECT_EQ(FrmMain->SpBOpen->iconSize(), QSize(19, 19));
+    EXPECT_EQ(FrmMain->SpBInput->iconSize(), QSize(24, 24));
+    EXPECT_EQ(FrmMain->SpBOutput->iconSize(), QSize(24, 24));
+    EXPECT_EQ(FrmMain->SpBBoth->iconSize(), QSize(42, 24));
+    EXPECT_EQ(FrmMain->SpBBoth->geometry(), QRect(80, 1, 46, 27));
+    EXPECT_EQ(FrmMain->PnlInputTitle->Caption(), "Input");
+    EXPECT_EQ(FrmMain->PnlOutputTitle->Caption(), "Output");
+    EXPECT_EQ(FrmMain->PnlSpeedKeys->height(), 30);
+    EXPECT_EQ(FrmMain->PnlInputTitle->height(), 25);
+    EXPECT_EQ(FrmMain->PnlOutputTitle->height(), 24);
+    EXPECT_EQ(FrmMain->MmoIn->Font().family(), "Courier");
+    EXPECT_EQ(FrmMain->MmoIn->Font().pixelSize(), 13);
+    EXPECT_EQ(FrmMain->MmoOut->ScrollBars(), korvelin::ssVertical);
+}
+
+TEST_F(TFrmMainView, FirstStartWindowAndCaption) {
+    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0");
+    EXPECT_EQ(FrmMain->size(), QSize(526, 341));
+    EXPECT_EQ(FrmMain->pos(), QPoint(351, 124));
+    EXPECT_EQ(FrmMain->font().family(), "Courier New");
+    EXPECT_EQ(FrmMain->font().pointSize(), 9);
+    EXPECT_EQ(FrmMain->PnlIn->width(), 526 / 2 - 4);
+}
+
+TEST_F(TFrmMainView, ViewModes) {
+    const std::pair<QAction*, const char*> steps[] = {
+        {FrmMain->Both1, "--B in out"},  // already ticked: nothing
+        {FrmMain->Input1, "I-- in -"},
+        {FrmMain->Input1, "I-- in -"},
+        {FrmMain->Output1, "-O- - out"},
+        {FrmMain->Both1, "--B in out"},
+    };
+    for (const auto& [item, mode] : steps) {
+        item->trigger();
+        EXPECT_EQ(Mode(), mode) << item->objectName().toStdString();
+    }
+}
+
+TEST_F(TFrmMainView, InputOnlyFillsTheMainPaneAndBothHalvesIt) {
+    FrmMain->resize(600, 400);
+    FrmMain->SpBInput->click();
+    EXPECT_EQ(FrmMain->PnlIn->geometry(), FrmMain->PnlMain->contentsRect());
+    FrmMain->SpBOutput->click();
+    EXPECT_EQ(FrmMain->PnlOut->geometry(), FrmMain->PnlMain->contentsRect());
+    FrmMain->SpBBoth->click();
+    EXPECT_EQ(FrmMain->PnlIn->width(), 296);
+    EXPECT_EQ(FrmMain->PnlOut->x(), FrmMain->PnlIn->geometry().right() + 1);
+    EXPECT_EQ(FrmMain->PnlOut->geometry().right(), FrmMain->PnlMain->contentsRect().right());
+}
+
+TEST_F(TFrmMainView, ViewModeKeepsTheLines) {
+    NextFile = Data("two_lines.pas");
+    FrmMain->Open1->trigger();
+    FrmMain->Output1->trigger();
+    FrmMain->Both1->trigger();
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"{one}", "{two}"}));
+    EXPECT_EQ(Lines(*FrmMain->MmoIn), (QStringList{"{one}", "{two}"}));
+}
+
+TEST_F(TFrmMainView, ResizeHalvesTheWindowForTheInputPane) {
+    FrmMain->resize(300, 341);
+    EXPECT_EQ(FrmMain->PnlIn->width(), 146);
+    FrmMain->resize(1, 341);
+    ASSERT_EQ(FrmMain->width(), 1);
+    EXPECT_EQ(FrmMain->PnlIn->width(), 146);
+}
+
+TEST_F(TFrmMainView, FontReachesThePanesNotTheViews) {
+    NextFont = QFont(QStringLiteral("Arial"), 20);
+    FontConfirmed = true;
+    FrmMain->Font1->trigger();
+    EXPECT_EQ(FrmMain->PnlInputTitle->font().family(), "Arial");
+    EXPECT_EQ(FrmMain->PnlOutputTitle->font().pointSize(), 20);
+    EXPECT_EQ(FrmMain->MmoIn->Font().family(), "Courier");
+    EXPECT_EQ(FrmMain->MmoOut->Font().pixelSize(), 13);
+    EXPECT_EQ(FrmMain->FontDialog1->Font, NextFont);  // offered first next time
+    FrmMain->SaveOptions1->trigger();
+    EXPECT_NE(SettingsText().find("[Font]\nName=Arial\nSize=20\n"), std::string::npos) << SettingsText();
+}
+
+TEST_F(TFrmMainView, FontDialogCancelledChangesNothing) {
+    FontConfirmed = false;
+    FrmMain->Font1->trigger();
+    EXPECT_EQ(FrmMain->font().family(), "Courier New");
+}
+
+TEST_F(TFrmMainView, SaveOptionsWritesTheViewMode) {
+    const std::pair<QAction*, const char*> modes[] = {
+        {FrmMain->Output1, "InOut=2"}, {FrmMain->Input1, "InOut=1"}, {FrmMain->Both1, "InOut=3"}};
+    for (const auto& [item, line] : modes) {
+        item->trigger();
+        FrmMain->SaveOptions1->trigger();
+        EXPECT_NE(SettingsText().find(std::string("[View]\n") + line + "\n"), std::string::npos) << line;
+    }
+}
+
+TEST_F(TFrmMainView, SaveOptionsWritesTheWindowAndTheOptions) {
+    FrmMain->resize(640, 480);
+    FrmMain->move(20, 30);
+    FrmMain->CurrentOptions = korvelin::FormatOptions{2, 2, 2, 2, 0, 200, 0, 0, 3};
+    FrmMain->SaveOptions1->trigger();
+    EXPECT_EQ(SettingsText(),
+              "[Font]\nName=Courier New\nSize=9\n\n\n"
+              "[View]\nInOut=3\nWidth=640\nheight=480\nLeft=20\ntop=30\n\n\n"
+              "[Options]\ncase_reserved_word=2\ncase_std_directive=2\ncase_predef_type=2\n"
+              "case_identifier=2\nspace_or_tab=0\nnumber_of_indents=200\nspacing=0\nnewlining=0\n"
+              "language_version=3\n");
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TFrmMainView, SaveOptionsFailureIsShown) {
+    const QString directory = ProgramDirectory;
+    ProgramDirectory = Dir->filePath(QStringLiteral("missing")) + QLatin1Char('/');
+    FrmMain->SaveOptions1->trigger();
+    EXPECT_EQ(Errors, QStringList{"Unable to write to " + ProgramDirectory + "Korvelin.INI"});
+    ProgramDirectory = directory;
+}
+
+TEST_F(TFrmMainView, HelpDoesNothing) {
+    FrmMain->Help2->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+}  // namespace
