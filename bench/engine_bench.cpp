@@ -64,7 +64,10 @@ void BM_FormatCorpus(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * inputBytes));
     state.counters["files"] = double(corpus.size());
-    state.counters["input_MB"] = double(inputBytes) / 1e6;
+    state.counters["corpus_MB"] = double(inputBytes) / 1e6;
+    // bytes_per_second is shown in MiB/s; this one is plain MB/s of input.
+    state.counters["input_MB"] = benchmark::Counter(
+        double(inputBytes) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FormatCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
