@@ -82,6 +82,13 @@ TEST_F(KorvelinFmt, MissingInputIsStatusOne) {
     EXPECT_EQ(r.Err, "nofile.pas: Illegal input file: nofile.pas\n");
 }
 
+// Opening it works, reading fails.
+TEST_F(KorvelinFmt, ReadErrorIsStatusOne) {
+    const ProcessResult r = Run({"/proc/self/mem"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "korvelin-fmt: /proc/self/mem: read error: Input/output error\n");
+}
+
 TEST_F(KorvelinFmt, UsageAndOptionErrorsAreStatusTwo) {
     Write("a.pas", kSource);
     Write("bad.ini", "[Options]\ncase_identifier=7\n");
