@@ -25,6 +25,14 @@ constexpr bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+constexpr bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+constexpr bool WouldJoin(char last, char first) {
+    return (IsWordChar(last) && IsWordChar(first)) || (last == '$' && IsHexDigit(first));
+}
+
 std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
     const std::size_t n = std::min(word.size(), sizeof CaseBuffer);
@@ -149,7 +157,7 @@ std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
 
 void HostWriteText(std::string_view text, TokenClass cls) {
     if (!text.empty()) {
-        Run.LastOutputIsWordChar = IsWordChar(text.back());
+        Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
     }
     // The host takes at most 255 characters at a time: longer texts go in
@@ -162,7 +170,7 @@ void HostWriteText(std::string_view text, TokenClass cls) {
 }
 
 void HostWriteNewLine() {
-    Run.LastOutputIsWordChar = false;
+    Run.LastOutputChar = 0;
     (*Run.WriteNewLine)();
 }
 
@@ -176,9 +184,10 @@ void EmitText(std::string_view text, TokenClass cls) {
         if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
         Run.NewLinePending = false;
     }
-    // Words that the source separates are never joined; texts of one match,
-    // or of two adjacent matches (0FFh is "0" and "FFh"), stay together.
-    if (!text.empty() && IsWordChar(text.front()) && Run.LastOutputIsWordChar) {
+    // Words that the source separates are never joined, nor is a lone "$"
+    // turned into a hexadecimal number; texts of one match, or of two
+    // adjacent matches (0FFh is "0" and "FFh"), stay together.
+    if (!text.empty() && WouldJoin(Run.LastOutputChar, text.front())) {
         const std::uint32_t serial = CurrentMatchSerial();
         if (serial != Run.LastTextMatch && serial != Run.LastTextMatch + 1)
             HostWriteText(" ", ClassLayout);

@@ -71,7 +71,7 @@ struct RunState {
     bool NulReported = false;       // the input ended at a NUL character
 
     // Output bookkeeping, so that words the source separates are never joined.
-    bool LastOutputIsWordChar = false;  // on the current output line
+    char LastOutputChar = 0;            // on the current output line; 0 at its start
     std::uint32_t LastTextMatch = 0;    // match serial of the last text written
 };
 extern thread_local constinit RunState Run;

@@ -8,6 +8,7 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 std::string Excerpt(std::string_view s, std::size_t at) {
@@ -41,6 +42,14 @@ std::vector<std::string> Words(std::string_view text) {
             while (j < text.size() && (IsLetter(text[j]) || IsDigit(text[j]) || text[j] == '_')) ++j;
         } else if (IsDigit(c)) {
             while (j < text.size() && IsDigit(text[j])) ++j;
+            // An exponent belongs to its number: "5Etype" is "5E" and "type".
+            // (Its sign is left out: "2e +3" comes out as "2e+3".)
+            if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+                ++j;
+                while (j < text.size() && IsDigit(text[j])) ++j;
+            }
+        } else if (c == '$' && j < text.size() && IsHexDigit(text[j])) {
+            while (j < text.size() && IsHexDigit(text[j])) ++j;
         } else {
             ++i;
             continue;

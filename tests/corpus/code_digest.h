@@ -15,7 +15,9 @@ std::string_view ReadableInput(std::string_view text);
 std::string CodeCharacters(std::string_view text);
 
 // Words, lower-cased: a letter or underscore followed by letters, digits and
-// underscores, or a run of digits (so "1to" is "1" and "to").
+// underscores; a run of digits with its exponent, if any (so "1to" is "1" and
+// "to", "5Etype" is "5E" and "type"); or a "$" with its hexadecimal digits
+// (so "$for" is "$f" and "or"), as Pascal reads them.
 std::vector<std::string> Words(std::string_view text);
 
 // Empty when formatted keeps the code of source; otherwise what differs.

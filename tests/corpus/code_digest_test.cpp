@@ -7,8 +7,9 @@ namespace {
 
 TEST(CodeDigest, KeepsCodeCharactersFoldedAndWordsApart) {
     EXPECT_EQ(CodeCharacters("Begin X := 'a b'; { c } End."), "beginx:=ab;{cend.");
-    EXPECT_EQ(Words("x1 := 1to _y 0FFh"),
-              (std::vector<std::string>{"x1", "1", "to", "_y", "0", "ffh"}));
+    EXPECT_EQ(Words("x1 := 1to _y 0FFh $for $ x 1.5E+3 5Etype"),
+              (std::vector<std::string>{"x1", "1", "to", "_y", "0", "ffh", "$f", "or", "x", "1",
+                                        "5e", "3", "5e", "type"}));
 }
 
 TEST(CodeDigest, ComparesFormattedTextWithItsSource) {
