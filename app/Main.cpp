@@ -31,6 +31,9 @@ QString ProgramDirectory;
 namespace {
 
 constexpr std::size_t kMaxLineLength = 255;
+// During a flood of engine messages, waiting messages are let through after
+// this many, so that the program answers even when no output line comes.
+constexpr int kMessagesPerProcessing = 1000;
 const QString kCaption = QStringLiteral("Korvelin light 1.0");
 
 // The output line being built. It never grows beyond 255 characters.
@@ -232,6 +235,7 @@ void TFrmMain::RunFormat() {
     struct RunEnd {
         TFrmMain* Form;
         ~RunEnd() {
+            Form->FlushMessages();
             Form->Running = false;
             Form->SetRunCommandsEnabled(true);
         }
@@ -270,7 +274,19 @@ void TFrmMain::WriteNewLine() {
 }
 
 void TFrmMain::ReportMessage(std::string_view text) {
-    FrmDebug->MmoDebug->appendPlainText(korvelin::app::FromEngineText(text));
+    // Lines beyond the memo's capacity would only push each other out.
+    if (PendingMessages.size() == TFrmDebug::kMaxDebugLines) PendingMessages.removeFirst();
+    PendingMessages.append(korvelin::app::FromEngineText(text));
+    if (++MessagesSinceProcessed == kMessagesPerProcessing) {
+        MessagesSinceProcessed = 0;
+        korvelin::app::ProcessMessages();
+    }
+}
+
+void TFrmMain::FlushMessages() {
+    if (PendingMessages.isEmpty()) return;
+    FrmDebug->MmoDebug->appendPlainText(PendingMessages.join(QLatin1Char('\n')));
+    PendingMessages.clear();
 }
 
 // --- commands -------------------------------------------------------------------
@@ -300,7 +316,11 @@ void TFrmMain::Font1Click(QObject*) {
 
 void TFrmMain::SaveOptions1Click(QObject*) { korvelin::WriteSettings(SettingsFile(), *this); }
 
-void TFrmMain::Debug1Click(QObject*) { korvelin::app::ShowModal(*FrmDebug); }
+void TFrmMain::Debug1Click(QObject*) {
+    // Opened during a run, the window shows the messages so far.
+    FlushMessages();
+    korvelin::app::ShowModal(*FrmDebug);
+}
 
 void TFrmMain::About1Click(QObject*) { korvelin::app::ShowModal(*FrmAboutBox); }
 

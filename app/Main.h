@@ -3,6 +3,7 @@
 // and the menu, and the host of the formatting engine.
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -115,6 +116,7 @@ private:
     void CreateMenu();
     void ConnectHandlers();
     void SetRunCommandsEnabled(bool enabled);
+    void FlushMessages();
     std::string SettingsFile() const;
 
     // The settings file's view of the window.
@@ -135,6 +137,12 @@ private:
     const korvelin::FormatOptions& Options() const override { return CurrentOptions; }
 
     bool Running = false;
+    // The engine's messages not yet in the debug memo. A file full of illegal
+    // characters reports one message per byte, and the memo takes a second
+    // per ten thousand lines added one by one; so the messages go in as one
+    // block when the run ends or the debug window is opened.
+    QStringList PendingMessages;
+    int MessagesSinceProcessed = 0;
 };
 
 // The four windows, each created once at start-up (CreateForms).

@@ -194,12 +194,39 @@ TEST_F(TFrmMainRun, BinaryFileGivesMessagesNotACrash) {
     EXPECT_FALSE(FrmMain->RunInProgress());
 }
 
-TEST_F(TFrmMainRun, DebugMemoKeepsTheLatestTenThousandLines) {
-    for (int i = 0; i < TFrmDebug::kMaxDebugLines + 5; ++i) FrmMain->ReportMessage(std::to_string(i));
-    const QStringList lines = DebugLines();
-    ASSERT_EQ(lines.size(), TFrmDebug::kMaxDebugLines);
-    EXPECT_EQ(lines.front(), "5");
-    EXPECT_EQ(lines.back(), QString::number(TFrmDebug::kMaxDebugLines + 4));
+TEST_F(TFrmMainRun, FloodOfMessagesKeepsTheLatestTenThousandAndTheWindowAnswering) {
+    const QString file = Dir->filePath(QStringLiteral("flood.pas"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(25000, '!'));
+    out.close();
+    Open(file);
+    EXPECT_EQ(DebugLines(), QStringList(QList<QString>(TFrmDebug::kMaxDebugLines, "ILLEGAL CHARACTER: !")));
+    // Once by Open, then after every thousandth message.
+    EXPECT_EQ(ProcessedAt.size(), 1u + 25u);
+}
+
+TEST_F(TFrmMainRun, DebugWindowOpenedDuringARunShowsTheMessagesSoFar) {
+    QStringList seen;
+    OnProcessMessages = [&] {
+        if (!FrmMain->RunInProgress() || !seen.isEmpty()) return;
+        CloseNextModal([&] {
+            seen = DebugLines();
+            FrmDebug->reject();
+        });
+        FrmMain->Debug1->trigger();
+    };
+    // A line ends when the next text comes: line 3 ends at {4}, between the
+    // two messages.
+    const QString file = Dir->filePath(QStringLiteral("messages.pas"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("{1}\n!{2}\n{3}\n{4}\n!{5}\n");
+    out.close();
+    Open(file);
+    EXPECT_EQ(seen, OptionLines(kZeros) << "ILLEGAL CHARACTER: !");
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros) << "ILLEGAL CHARACTER: !"
+                                                << "ILLEGAL CHARACTER: !");
 }
 
 }  // namespace

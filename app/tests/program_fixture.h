@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@
 
 namespace korvelin {
 class TBigText;
+}
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& lines, std::ostream* os) {
+    *os << "{";
+    for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
+    *os << " }";
 }
 
 class ProgramTest : public testing::Test {
