@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -130,6 +131,8 @@ void TFrmMain::CreateComponents() {
 void TFrmMain::CreateMenu() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // The menu keeps the system's font; only the panes follow the window's.
+    MainMenu1->setFont(QApplication::font(MainMenu1));
     const auto item = [this](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -305,7 +308,8 @@ void TFrmMain::Exit1Click(QObject*) { QCoreApplication::quit(); }
 
 void TFrmMain::CodeStyle1Click(QObject*) {
 #ifdef KORVELIN_HAVE_FRMOPT
-    if (korvelin::app::ShowModal(*FrmOptions) == korvelin::app::mrOk) RunFormat();
+    // FrmOptions is missing only when its creation failed at start-up.
+    if (FrmOptions && korvelin::app::ShowModal(*FrmOptions) == korvelin::app::mrOk) RunFormat();
 #endif
 }
 

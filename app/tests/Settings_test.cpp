@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "errors.h"
 
 namespace {
@@ -77,7 +79,8 @@ class Settings : public testing::Test {
 protected:
     void SetUp() override {
         Dir = fs::temp_directory_path() /
-              ("korvelin-settings-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("korvelin-settings-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir);
         File = korvelin::SettingsFilePath(Dir.string() + "/");

@@ -133,6 +133,7 @@ TEST_F(TFrmMainView, FontReachesThePanesNotTheViews) {
     EXPECT_EQ(FrmMain->MmoIn->Font().family(), "Courier");
     EXPECT_EQ(FrmMain->MmoOut->Font().pixelSize(), 13);
     EXPECT_EQ(FrmMain->FontDialog1->Font, NextFont);  // offered first next time
+    EXPECT_NE(FrmMain->MainMenu1->font().family(), "Arial");
     FrmMain->SaveOptions1->trigger();
     EXPECT_NE(SettingsText().find("[Font]\nName=Arial\nSize=20\n"), std::string::npos) << SettingsText();
 }
