@@ -1,6 +1,8 @@
 #include "input_source.h"
 
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,7 +20,8 @@ enum class Probe { Open, CrLf, Other };
 
 // Looks at the bytes read so far for the end of the first line.
 Probe LookAt(const std::string& bytes) {
-    const std::size_t end = bytes.find_first_of(std::string_view("\r\n\x1a", 3));
+    // Ctrl-Z and NUL end the input for the engine, so its first line too.
+    const std::size_t end = bytes.find_first_of(std::string_view("\r\n\x1a\0", 4));
     if (end == std::string::npos) return Probe::Open;
     if (bytes[end] != '\r') return Probe::Other;
     if (end + 1 == bytes.size()) return Probe::Open;
@@ -98,6 +101,12 @@ InputSource::InputSource(const std::string& name) : engineName_(name) {
     std::string prefix = ReadFirstLine(fd, crlf_, error);
     feed_->Error = error;
     feeder_ = std::thread([state = feed_, fd, to = ends[1], prefix = std::move(prefix)] {
+        // A write into the pipe after the engine stopped reading fails with
+        // EPIPE here instead of ending the process.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         Feed(*state, fd, to, prefix);
         // Done before the pipe closes: a reader that saw the end finds it set.
         state->Done = true;
@@ -106,7 +115,7 @@ InputSource::InputSource(const std::string& name) : engineName_(name) {
 }
 
 // Runs on the feeding thread. A write fails once the engine has stopped
-// reading (SIGPIPE is ignored); that ends the feeding quietly.
+// reading; that ends the feeding quietly.
 void InputSource::Feed(FeedState& state, int from, int to, const std::string& prefix) {
     if (state.Error != 0 || !WriteAll(to, prefix.data(), prefix.size())) return;
     char buffer[kChunk];

@@ -1,5 +1,4 @@
 // korvelin-fmt: formats one Pascal source file to standard output or a file.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -83,8 +82,6 @@ int Format(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A reader that went away shows as a failed write, not as a signal.
-    std::signal(SIGPIPE, SIG_IGN);
     InitScanner(stderr);
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
