@@ -98,6 +98,17 @@ TEST_F(Forms, ExitEndsTheMessageLoopWithoutSaving) {
     EXPECT_EQ(SettingsText(), settings);
 }
 
+TEST_F(Forms, ExitDuringARunEndsTheProgramAfterTheRun) {
+    Start();
+    OnProcessMessages = [] {
+        if (FrmMain->RunInProgress()) FrmMain->Exit1->trigger();
+    };
+    NextFile = Data("seven_lines.pas");
+    QTimer::singleShot(0, [] { FrmMain->Open1->trigger(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(FrmMain->MmoOut->Count(), 7);
+}
+
 TEST_F(Forms, ExceptionLeavingAnEventIsShownAndTheLoopGoesOn) {
     Start();
     struct Thrower : QObject {
