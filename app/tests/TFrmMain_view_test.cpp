@@ -70,6 +70,9 @@ TEST_F(TFrmMainView, SpeedButtonsAndPanesAsDesigned) {
     EXPECT_EQ(FrmMain->MmoIn->Font().family(), "Courier");
     EXPECT_EQ(FrmMain->MmoIn->Font().pixelSize(), 13);
     EXPECT_EQ(FrmMain->MmoOut->ScrollBars(), korvelin::ssVertical);
+    EXPECT_EQ(FrmMain->OpenDialog1->Filters,
+              (QStringList{"Pascal source file (*.pas)", "Delphi Project file (*.dpr)"}));
+    EXPECT_EQ(FrmMain->OpenDialog1->SelectedFilter, "Pascal source file (*.pas)");
 }
 
 TEST_F(TFrmMainView, FirstStartWindowAndCaption) {
