@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -22,6 +24,11 @@ namespace {
 
 // With MaxLines set, a view never holds more than one line above this.
 constexpr std::int32_t kLineLimitWithMaxLines = 32000;
+
+// A screen shows no more than about 60 frames a second; a shown line that
+// follows the last one drawn at once by less than this waits for the
+// frame's end.
+constexpr int kFrameMilliseconds = 16;
 
 struct ScrollKey {
     int key;
@@ -53,6 +60,17 @@ enum : int {
     kBottom = 7,
 };
 
+// The range's upper end is at least 1, so that a bar stays on screen even
+// when everything fits; ScrollTo then holds the position at 0.
+void SetBarRange(QScrollBar* bar, std::int32_t range, std::int32_t page) {
+    // The scroll area answers every range change with a queued call that
+    // only matters for bars shown as needed; ours are on or off, and a
+    // stream of shown lines would pile those calls up.
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, std::max(1, range));
+    bar->setPageStep(std::max(1, page));
+}
+
 }  // namespace
 
 TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -76,6 +94,10 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) {
             [this, horizontal] { HandleScroll(0, kThumbPosition, horizontal->sliderPosition()); });
     connect(vertical, &QAbstractSlider::sliderReleased, this,
             [this, vertical] { HandleScroll(1, kThumbPosition, vertical->sliderPosition()); });
+
+    showTimer_ = new QTimer(this);
+    showTimer_->setSingleShot(true);
+    connect(showTimer_, &QTimer::timeout, this, &TBigText::FlushDeferredShow);
 }
 
 TBigText::~TBigText() { ReleaseLines(); }
@@ -167,23 +189,21 @@ void TBigText::RecalcRange() {
 
 void TBigText::UpdateScrollBars() {
     if (!HasWindow()) return;
-    // The upper end is at least 1 so that a bar stays usable-looking even
-    // when everything fits; ScrollTo then holds the position at 0.
     if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
         QScrollBar* bar = horizontalScrollBar();
-        bar->setRange(0, std::max(1, horzRange_));
-        bar->setPageStep(std::max(1, visibleColumns_));
+        SetBarRange(bar, horzRange_, visibleColumns_);
         bar->setValue(horzPos_);
     }
     if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
         QScrollBar* bar = verticalScrollBar();
-        bar->setRange(0, std::max(1, vertRange_));
-        bar->setPageStep(std::max(1, visibleLines_));
+        SetBarRange(bar, vertRange_, visibleLines_);
         bar->setValue(vertPos_);
     }
 }
 
-void TBigText::ScrollTo(std::int32_t x, std::int32_t y) {
+void TBigText::ScrollTo(std::int32_t x, std::int32_t y) { MoveTo(x, y, true); }
+
+void TBigText::MoveTo(std::int32_t x, std::int32_t y, bool movePixels) {
     x = std::max(std::min(x, horzRange_), 0);
     y = std::max(std::min(y, vertRange_), 0);
     if (x == horzPos_ && y == vertPos_) return;
@@ -193,6 +213,12 @@ void TBigText::ScrollTo(std::int32_t x, std::int32_t y) {
     vertPos_ = y;
     if (!HasWindow()) return;
 
+    // The bars follow whatever ScrollBars says; a hidden bar keeps its value.
+    if (y != oldY) verticalScrollBar()->setValue(y);
+    if (x != oldX) horizontalScrollBar()->setValue(x);
+    if (!movePixels) return;
+
+    FlushDeferredShow();
     QWidget* client = viewport();
     const int width = client->width();
     const int height = client->height();
@@ -201,7 +227,6 @@ void TBigText::ScrollTo(std::int32_t x, std::int32_t y) {
     QRegion uncovered;
     if (std::abs(dx) >= width || std::abs(dy) >= height) {
         uncovered = QRegion(client->rect());
-        client->update();
     } else {
         client->scroll(static_cast<int>(dx), static_cast<int>(dy));
         if (dx > 0) uncovered += QRect(0, 0, static_cast<int>(dx), height);
@@ -209,10 +234,27 @@ void TBigText::ScrollTo(std::int32_t x, std::int32_t y) {
         if (dy > 0) uncovered += QRect(0, 0, width, static_cast<int>(dy));
         if (dy < 0) uncovered += QRect(0, height + static_cast<int>(dy), width, static_cast<int>(-dy));
     }
-    // The bars follow whatever ScrollBars says; a hidden bar keeps its value.
-    if (y != oldY) verticalScrollBar()->setValue(y);
-    if (x != oldX) horizontalScrollBar()->setValue(x);
     client->repaint(uncovered);
+}
+
+void TBigText::DeferShow() {
+    if (!showDeferred_) {
+        showDeferred_ = true;
+        // The bars would otherwise repaint at every processing of events.
+        horizontalScrollBar()->setUpdatesEnabled(false);
+        verticalScrollBar()->setUpdatesEnabled(false);
+        showTimer_->start(std::max<int>(1, kFrameMilliseconds - static_cast<int>(lastShownAtOnce_.elapsed())));
+    }
+    MoveTo(0, vertRange_, false);
+}
+
+void TBigText::FlushDeferredShow() {
+    if (!showDeferred_) return;
+    showDeferred_ = false;
+    showTimer_->stop();
+    horizontalScrollBar()->setUpdatesEnabled(true);
+    verticalScrollBar()->setUpdatesEnabled(true);
+    viewport()->update();
 }
 
 void TBigText::HandleScroll(std::int32_t bar, std::int32_t code, std::int32_t pos) {
@@ -326,6 +368,16 @@ void TBigText::AddColoredLine(std::string_view text, TColor foreColor, TColor ba
     if (!show) return;
 
     RecalcRange();
+    if (!HasWindow()) {
+        ScrollTo(0, vertRange_);
+        return;
+    }
+    if (lastShownAtOnce_.isValid() && lastShownAtOnce_.elapsed() < kFrameMilliseconds) {
+        DeferShow();
+        return;
+    }
+    lastShownAtOnce_.start();
+    FlushDeferredShow();
     const std::int32_t row = std::min(textList_.Count() - 1, visibleLines_);
     const QRect line = RowRect(row);
     if (horzPos_ == 0 && vertPos_ == vertRange_) {
@@ -344,6 +396,7 @@ QRect TBigText::RowRect(std::int32_t row) const {
 }
 
 void TBigText::Clear() {
+    FlushDeferredShow();
     ReleaseLines();
     textList_.Clear();
     attrList_.Clear();

@@ -8,6 +8,7 @@
 // where they are valid UTF-8 and as Windows-1252 otherwise, and stored as
 // given. Positions and ranges are 32-bit, so every line can be scrolled to.
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFont>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
+class QTimer;
 
 namespace korvelin {
 
@@ -124,6 +126,13 @@ protected:
 
 private:
     bool HasWindow() const;
+    // Sets the positions and the bars; with movePixels the viewport's
+    // pixels follow at once, otherwise a deferred repaint shows them.
+    void MoveTo(std::int32_t x, std::int32_t y, bool movePixels);
+    // Shown lines that come faster than a screen frame are drawn together
+    // by one repaint at the end of the frame.
+    void DeferShow();
+    void FlushDeferredShow();
     void ScrollBarAction(int bar, int action);
     void ApplyScrollBarPolicies();
     // Drops the oldest PurgeLines lines, then packs both stores.
@@ -156,6 +165,10 @@ private:
 
     TColor color_ = clWindow;
     bool parentColor_ = false;
+
+    QElapsedTimer lastShownAtOnce_;
+    QTimer* showTimer_ = nullptr;
+    bool showDeferred_ = false;
 };
 
 }  // namespace korvelin

@@ -3,6 +3,10 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QScreen>
+#include <QWindow>
+
+#include <QScrollBar>
 
 #include "BigText.h"
 #include "BigTextTesting.h"
@@ -114,6 +118,79 @@ TEST_F(TBigTextPaint, AmpersandUnderlinesTheNextCharacter) {
     EXPECT_NEAR(shownWidth(1), metrics.horizontalAdvance(QStringLiteral("abc")), 1);
     EXPECT_NEAR(shownWidth(2), metrics.horizontalAdvance(QStringLiteral("a&c")), 1);
     EXPECT_NEAR(shownWidth(3), metrics.horizontalAdvance(QStringLiteral("ac")), 1);
+}
+
+// What reached the screen (the window's backing store) against a fresh
+// render of the view's state: moved pixels and painted strips must add up
+// to the same picture.
+class TBigTextScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.SetScrollBars(ssBoth);
+        ShowView(view);
+        QTest::qWait(20);
+    }
+    ::testing::AssertionResult ScreenMatchesState() {
+        QWidget* client = view.viewport();
+        const QPoint at = client->mapTo(&view, QPoint(0, 0));
+        const QImage screen = view.screen()
+                                  ->grabWindow(view.windowHandle()->winId(), at.x(), at.y(), client->width(),
+                                               client->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage state = Shot(view);
+        if (screen == state) return ::testing::AssertionSuccess();
+        int differing = 0;
+        if (screen.size() == state.size()) {
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x) differing += screen.pixel(x, y) != state.pixel(x, y);
+            }
+        }
+        return ::testing::AssertionFailure() << "the screen (" << screen.width() << "x" << screen.height()
+                                             << ") differs from the view's state (" << state.width() << "x"
+                                             << state.height() << ") in " << differing << " pixels";
+    }
+    TBigText view;
+};
+
+TEST_F(TBigTextScreen, ScrollsAndShownLinesPaintWhatTheStateSays) {
+    for (int i = 0; i < 100; ++i) view.AddLine("line " + std::to_string(i) + " with a&mp and\ttab", false);
+    view.RecalcRange();
+    view.viewport()->update();
+    QTest::qWait(20);
+    EXPECT_TRUE(ScreenMatchesState()) << "after the recalc";
+
+    view.AddLine("shown at once", true);
+    EXPECT_TRUE(ScreenMatchesState()) << "one shown line, no events processed";
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Up", Qt::Key_Up, Qt::NoModifier},       {"Page Up", Qt::Key_PageUp, Qt::NoModifier},
+        {"Right", Qt::Key_Right, Qt::NoModifier}, {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier},
+        {"Left", Qt::Key_Left, Qt::NoModifier},   {"Down", Qt::Key_Down, Qt::NoModifier},
+        {"F3", Qt::Key_F3, Qt::NoModifier},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(&view, k.key, k.modifiers);
+        EXPECT_TRUE(ScreenMatchesState()) << k.name;
+    }
+
+    // A stream faster than the screen: state at once, pixels by the frame.
+    for (int i = 0; i < 500; ++i) view.AddLine("streamed " + std::to_string(i), true);
+    EXPECT_EQ(view.VertPos(), view.VertRange());
+    EXPECT_EQ(view.HorzPos(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), view.VertRange());
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.VertRange());
+    QTest::qWait(50);
+    EXPECT_TRUE(ScreenMatchesState()) << "after the stream";
+
+    view.ScrollTo(10, 0);
+    QTest::qWait(20);
+    view.AddLine("back to the end", true);
+    EXPECT_TRUE(ScreenMatchesState()) << "shown line from the top right";
 }
 
 }  // namespace
