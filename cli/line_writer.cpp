@@ -6,11 +6,6 @@
 
 namespace korvelin::cli {
 
-namespace {
-// Held-back layout beyond this goes out as text: memory stays bounded.
-constexpr std::size_t kMaxHeldLayout = 64 * 1024;
-}  // namespace
-
 LineWriter::LineWriter(int fd, std::string_view lineEnd)
     : fd_(fd), lineEnd_(lineEnd), buffer_(new char[kBufferSize]) {}
 
@@ -41,32 +36,18 @@ void LineWriter::Flush() {
         left -= std::size_t(n);
     }
     used_ = 0;
-}
-
-void LineWriter::Text(std::string_view text, TokenClass cls) {
-    if (cls == ClassLayout && layout_.size() + text.size() <= kMaxHeldLayout) {
-        layout_.append(text);
-        return;
+    // Layout that has gone out counts as text of its line.
+    if (layoutStart_ >= 0) {
+        layoutStart_ = -1;
+        lineHasText_ = true;
     }
-    if (!layout_.empty()) {
-        Put(layout_);
-        layout_.clear();
-    }
-    Put(text);
-    lineHasText_ = true;
-}
-
-void LineWriter::NewLine() {
-    Put(layout_);
-    layout_.clear();
-    Put(lineEnd_);
-    lineHasText_ = false;
 }
 
 bool LineWriter::Finish() {
+    if (layoutStart_ >= 0) used_ = std::size_t(layoutStart_);
     if (lineHasText_) Put(lineEnd_);
-    layout_.clear();
     lineHasText_ = false;
+    layoutStart_ = -1;
     Flush();
     return error_ == 0;
 }

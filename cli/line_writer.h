@@ -17,8 +17,21 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    void Text(std::string_view text, TokenClass cls);
-    void NewLine();
+    void Text(std::string_view text, TokenClass cls) {
+        if (text.empty()) return;
+        if (cls != ClassLayout) {
+            lineHasText_ = true;
+            layoutStart_ = -1;
+        } else if (layoutStart_ < 0) {
+            layoutStart_ = std::ptrdiff_t(used_);
+        }
+        Put(text);
+    }
+    void NewLine() {
+        Put(lineEnd_);
+        lineHasText_ = false;
+        layoutStart_ = -1;
+    }
 
     // After the run. The layout after the last line end (the closing
     // indentation) is left out; text there is kept and given a line end.
@@ -43,8 +56,10 @@ private:
     std::string lineEnd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    std::string layout_;       // layout since the line's last other text, held back
-    bool lineHasText_ = false; // something of the current line went out
+    // Where the layout since the line's last other text begins in the
+    // buffer; -1 when there is none or it has already been written out.
+    std::ptrdiff_t layoutStart_ = -1;
+    bool lineHasText_ = false;  // text other than layout since the last line end
     int error_ = 0;
 };
 

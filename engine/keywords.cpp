@@ -129,14 +129,14 @@ static_assert(SortedAndShort(), "the words must stay sorted, each at most 14 lon
 constexpr std::size_t kSlots = 512;
 constexpr std::uint8_t kEmpty = 0xFF;
 
-constexpr std::uint32_t HashStep(std::uint32_t h, char upper) {
-    return h * 33u + static_cast<unsigned char>(upper);
+// Length, first and last letter tell the 96 words apart well enough.
+constexpr std::uint32_t Hash(std::size_t length, char firstUpper, char lastUpper) {
+    return std::uint32_t(length) * 131u + static_cast<unsigned char>(firstUpper) * 31u +
+           static_cast<unsigned char>(lastUpper);
 }
 
 constexpr std::uint32_t Hash(std::string_view upper) {
-    std::uint32_t h = std::uint32_t(upper.size());
-    for (char c : upper) h = HashStep(h, c);
-    return h;
+    return Hash(upper.size(), upper.front(), upper.back());
 }
 
 consteval std::array<std::uint8_t, kSlots> BuildSlots() {
@@ -155,18 +155,21 @@ constexpr std::array<std::uint8_t, kSlots> kSlotsTable = BuildSlots();
 
 std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 
+// The entry's word is upper case: the word matches when it does, letter by
+// letter, once upper-cased.
+static bool SameWord(std::string_view word, std::string_view entry) {
+    if (word.size() != entry.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (UpperChar(word[i]) != entry[i]) return false;
+    return true;
+}
+
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
-    char upper[kMaxReservedWordLength];
-    std::uint32_t h = std::uint32_t(word.size());
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        upper[i] = UpperChar(word[i]);
-        h = HashStep(h, upper[i]);
-    }
-    const std::string_view key(upper, word.size());
+    const std::uint32_t h = Hash(word.size(), UpperChar(word.front()), UpperChar(word.back()));
     for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
         const ReservedWord& entry = kTable[kSlotsTable[slot]];
-        if (entry.Word == key) return &entry;
+        if (SameWord(word, entry.Word)) return &entry;
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "rule_actions.h"
 
+#include <array>
 #include <string>
 
 #include "format_run.h"
@@ -13,10 +14,33 @@ namespace korvelin {
 
 namespace {
 
-void WriteSpaced(std::string_view text, TokenClass cls) {
+// Each action receives the match (TokenText). A direct host call takes no
+// pending line break and writes no indentation.
+using Action = void (*)(std::string_view text);
+
+template <TokenClass Class>
+void Write(std::string_view text) {
+    EmitText(text, Class);
+}
+
+template <TokenClass Class>
+void WriteSpaced(std::string_view text) {
     EmitSpace();
-    EmitText(text, cls);
+    EmitText(text, Class);
     EmitSpace();
+}
+
+void Nothing(std::string_view) {}
+
+void NewLine(std::string_view) {
+    if (Run.Options.newlining == 1) {
+        HostWriteNewLine();
+        RequestNewLine();
+    }
+}
+
+void Blank(std::string_view text) {
+    if (Run.Options.spacing == 1) HostWriteText(text, ClassLayout);
 }
 
 void Word(std::string_view text) {
@@ -36,6 +60,25 @@ void HeritageType(std::string_view text) {
     ++Run.TypeBodyDepth;
     EmitReservedWord(text);
     IndentMore();
+}
+
+void Identifier(std::string_view text) { EmitIdentifier(text); }
+
+void Comma(std::string_view text) {
+    EmitText(text, ClassSymbol);
+    EmitSpace();
+}
+
+void ProcTypeEquals(std::string_view text) {
+    Run.ProcTypePending = true;
+    WriteSpaced<ClassSymbol>(text);
+}
+
+void Less(std::string_view text) {
+    if (Run.InInlineCode)
+        EmitText(text, ClassSymbol);
+    else
+        WriteSpaced<ClassSymbol>(text);
 }
 
 void OpenParen(std::string_view text) {
@@ -70,108 +113,102 @@ void Semicolon(std::string_view text) {
     Run.InPropertyDecl = false;
 }
 
+void VerbatimBegin(std::string_view text) {
+    SetStartCondition(StartVerbatim);
+    HostWriteText(text, ClassComment);
+}
+
+void VerbatimEnd(std::string_view text) {
+    SetStartCondition(StartCode);
+    HostWriteText(text, ClassComment);
+}
+
+void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
+
+void HostNewLine(std::string_view) { HostWriteNewLine(); }
+
+template <StartCondition Next>
+void CommentDelimiter(std::string_view text) {
+    EmitText(text, ClassComment);
+    SetStartCondition(Next);
+}
+
+// A closing delimiter that ends its source line: code after the comment
+// starts a new line.
+void CommentCloseEol(std::string_view text) {
+    EmitText(text, ClassComment);
+    RequestNewLine();
+    SetStartCondition(StartCode);
+}
+
+// A (* *) comment's next line gets the indentation; a { } comment keeps its
+// lines as they stand (HostNewLine).
+void ParenCommentNewLine(std::string_view) { RequestNewLine(); }
+
+void LineComment(std::string_view text) {
+    EmitText(text, ClassComment);
+    RequestNewLine();
+}
+
+void IllegalChar(std::string_view text) {
+    HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
+}
+
+constexpr std::array<Action, kRuleCount + 1> BuildActions() {
+    std::array<Action, kRuleCount + 1> a{};
+    for (Action& action : a) action = Nothing;
+    a[RuleNewLine] = NewLine;
+    a[RuleBlank] = Blank;
+    a[RuleHeritageType] = HeritageType;
+    a[RuleWord] = Word;
+    a[RuleIdentifier] = Identifier;
+    a[RuleAssign] = WriteSpaced<ClassSymbol>;
+    a[RuleString] = Write<ClassString>;
+    a[RuleColon] = WriteSpaced<ClassSymbol>;
+    a[RuleComma] = Comma;
+    a[RuleNumber] = Write<ClassNumber>;
+    a[RuleHexNumber] = Write<ClassNumber>;
+    a[RuleDot] = Write<ClassSymbol>;
+    a[RuleRange] = Write<ClassSymbol>;
+    a[RuleProcTypeEquals] = ProcTypeEquals;
+    a[RuleRelOp] = WriteSpaced<ClassSymbol>;
+    a[RuleLess] = Less;
+    a[RuleBracket] = Write<ClassSymbol>;
+    a[RuleAltOpenBracket] = Write<ClassSymbol>;
+    a[RuleAltCloseBracket] = Write<ClassSymbol>;
+    a[RuleOpenParen] = OpenParen;
+    a[RuleCloseParen] = CloseParen;
+    a[RuleArithOp] = Write<ClassSymbol>;
+    a[RuleCaret] = Write<ClassSymbol>;
+    a[RuleSemicolon] = Semicolon;
+    a[RuleVerbatimBegin] = VerbatimBegin;
+    a[RuleVerbatimEnd] = VerbatimEnd;
+    a[RuleVerbatimText] = VerbatimText;
+    a[RuleVerbatimNewLine] = HostNewLine;
+    a[RuleBraceCommentOpen] = CommentDelimiter<StartBraceComment>;
+    a[RuleBraceCommentText] = Write<ClassComment>;
+    a[RuleBraceCommentClose] = CommentDelimiter<StartCode>;
+    a[RuleBraceCommentCloseEol] = CommentCloseEol;
+    a[RuleBraceCommentNewLine] = HostNewLine;
+    a[RuleParenCommentOpen] = CommentDelimiter<StartParenComment>;
+    a[RuleParenCommentText] = Write<ClassComment>;
+    a[RuleParenCommentClose] = CommentDelimiter<StartCode>;
+    a[RuleParenCommentCloseEol] = CommentCloseEol;
+    a[RuleParenCommentNewLine] = ParenCommentNewLine;
+    a[RuleLineComment] = LineComment;
+    a[RuleFormFeed] = Nothing;  // the character is dropped
+    a[RuleSpecialChar] = Write<ClassSymbol>;
+    a[RuleIllegalChar] = IllegalChar;
+    return a;
+}
+
+constexpr std::array<Action, kRuleCount + 1> kActions = BuildActions();
+
 }  // namespace
 
-// Direct host calls take no pending line break and write no indentation.
 void RuleActions(int rule) {
-    const std::string_view text = TokenText();
-    auto Write = [text](TokenClass cls) { EmitText(text, cls); };
-    switch (rule) {
-    case RuleNewLine:
-        if (Run.Options.newlining == 1) {
-            HostWriteNewLine();
-            RequestNewLine();
-        }
-        break;
-    case RuleBlank:
-        if (Run.Options.spacing == 1) HostWriteText(text, ClassLayout);
-        break;
-    case RuleHeritageType: HeritageType(text); break;
-    case RuleWord: Word(text); break;
-    case RuleIdentifier: EmitIdentifier(text); break;
-    case RuleAssign: WriteSpaced(text, ClassSymbol); break;
-    case RuleString: Write(ClassString); break;
-    case RuleColon: WriteSpaced(text, ClassSymbol); break;
-    case RuleComma:
-        Write(ClassSymbol);
-        EmitSpace();
-        break;
-    case RuleNumber:
-    case RuleHexNumber: Write(ClassNumber); break;
-    case RuleDot:
-    case RuleRange: Write(ClassSymbol); break;
-    case RuleProcTypeEquals:
-        Run.ProcTypePending = true;
-        WriteSpaced(text, ClassSymbol);
-        break;
-    case RuleRelOp: WriteSpaced(text, ClassSymbol); break;
-    case RuleLess:
-        if (Run.InInlineCode)
-            Write(ClassSymbol);
-        else
-            WriteSpaced(text, ClassSymbol);
-        break;
-    case RuleBracket:
-    case RuleAltOpenBracket:
-    case RuleAltCloseBracket: Write(ClassSymbol); break;
-    case RuleOpenParen: OpenParen(text); break;
-    case RuleCloseParen: CloseParen(text); break;
-    case RuleArithOp:
-    case RuleCaret: Write(ClassSymbol); break;
-    case RuleSemicolon: Semicolon(text); break;
-    case RuleVerbatimBegin:
-        SetStartCondition(StartVerbatim);
-        HostWriteText(text, ClassComment);
-        break;
-    case RuleVerbatimEnd:
-        SetStartCondition(StartCode);
-        HostWriteText(text, ClassComment);
-        break;
-    case RuleVerbatimText: HostWriteText(text, ClassLayout); break;
-    case RuleVerbatimNewLine: HostWriteNewLine(); break;
-    case RuleBraceCommentOpen:
-        Write(ClassComment);
-        SetStartCondition(StartBraceComment);
-        break;
-    case RuleBraceCommentText: Write(ClassComment); break;
-    case RuleBraceCommentClose:
-        Write(ClassComment);
-        SetStartCondition(StartCode);
-        break;
-    case RuleBraceCommentCloseEol:
-        Write(ClassComment);
-        RequestNewLine();
-        SetStartCondition(StartCode);
-        break;
-    // A { } comment keeps its lines as they stand, leading blanks included.
-    case RuleBraceCommentNewLine: HostWriteNewLine(); break;
-    case RuleParenCommentOpen:
-        Write(ClassComment);
-        SetStartCondition(StartParenComment);
-        break;
-    case RuleParenCommentText: Write(ClassComment); break;
-    case RuleParenCommentClose:
-        Write(ClassComment);
-        SetStartCondition(StartCode);
-        break;
-    case RuleParenCommentCloseEol:
-        Write(ClassComment);
-        RequestNewLine();
-        SetStartCondition(StartCode);
-        break;
-    // A (* *) comment's next line gets the indentation.
-    case RuleParenCommentNewLine: RequestNewLine(); break;
-    case RuleLineComment:
-        Write(ClassComment);
-        RequestNewLine();
-        break;
-    case RuleFormFeed: break;
-    case RuleSpecialChar: Write(ClassSymbol); break;
-    case RuleIllegalChar:
-        HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
-        break;
-    default: break;
-    }
+    if (rule < 1 || rule > kRuleCount) return;
+    kActions[std::size_t(rule)](TokenText());
 }
 
 }  // namespace korvelin
