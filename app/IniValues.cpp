@@ -1,7 +1,10 @@
 #include "IniValues.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "errors.h"
 
@@ -14,6 +17,17 @@ constexpr std::size_t kMaxIniText = 255;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
+
+bool LoadIniFile(CSimpleIniA& ini, const std::string& fileName) {
+    ini.Reset();
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return false;
+    const std::string data(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return false;
+    return ini.LoadData(data) >= 0;
+}
 
 std::string ReadIniString(const CSimpleIniA& ini, const char* section, const char* key,
                           const std::string& fallback) {

@@ -17,6 +17,11 @@
 
 namespace korvelin {
 
+// Loads an INI file. False, with ini left empty, when the name is not a
+// regular file that can be read and parsed (a directory or a device never
+// reaches the parser, which would take its size for the file's).
+bool LoadIniFile(CSimpleIniA& ini, const std::string& fileName);
+
 // A text value, cut at 255 characters; fallback when the key is absent.
 std::string ReadIniString(const CSimpleIniA& ini, const char* section, const char* key,
                           const std::string& fallback);

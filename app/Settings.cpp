@@ -27,8 +27,7 @@ bool FileExists(const std::string& fileName) {
 // cannot be read is not overwritten.
 void LoadForWriting(CSimpleIniA& ini, const std::string& fileName) {
     ini.SetSpaces(false);
-    if (FileExists(fileName) && ini.LoadFile(fileName.c_str()) != SI_OK)
-        ThrowUnableToWrite(fileName);
+    if (FileExists(fileName) && !LoadIniFile(ini, fileName)) ThrowUnableToWrite(fileName);
 }
 
 void Save(const CSimpleIniA& ini, const std::string& fileName) {
@@ -67,7 +66,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
     CSimpleIniA ini;
     // A file that cannot be parsed reads as empty, like a missing one; it is
     // then not written over (LoadForWriting).
-    if (exists) ini.LoadFile(fileName.c_str());
+    if (exists) LoadIniFile(ini, fileName);
 
     const std::string name = ReadIniString(ini, "Font", "Name", kMissingFontName);
     const std::int16_t size = ReadSmallInt(ini, "Font", "Size", 0);
@@ -81,8 +80,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
             WriteFontEntries(fileName, host);
         else
             WriteSettings(fileName, host);
-        ini.Reset();
-        ini.LoadFile(fileName.c_str());
+        LoadIniFile(ini, fileName);
     }
 
     host.SetWindowWidth(ReadSmallInt(ini, "View", "Width", 300));

@@ -1,5 +1,4 @@
-#include <SimpleIni.h>
-
+#include "IniValues.h"
 #include "OptionsSection.h"
 #include "errors.h"
 #include "options.h"
@@ -8,8 +7,7 @@ namespace korvelin::cli {
 
 FormatOptions ReadSettingsFile(const std::string& path) {
     CSimpleIniA ini;
-    ini.SetUnicode(false);
-    if (ini.LoadFile(path.c_str()) < 0)
+    if (!LoadIniFile(ini, path))
         throw UsageError("--settings: cannot read '" + path + "'");
     FormatOptions options;
     try {
