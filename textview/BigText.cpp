@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -40,12 +41,22 @@ struct ScrollKey {
 // Searched in order; the first row whose key and Ctrl flag match acts. A row
 // without Ctrl also acts with Shift or Alt held, or with Ctrl and another.
 constexpr ScrollKey kScrollKeyTable[] = {
-    {Qt::Key_Left, false, 0, 0},  {Qt::Key_Right, false, 0, 1},    {Qt::Key_Left, true, 0, 2},
-    {Qt::Key_Right, true, 0, 3},  {Qt::Key_Home, false, 0, 6},     {Qt::Key_End, false, 0, 7},
-    {Qt::Key_Up, false, 1, 0},    {Qt::Key_Down, false, 1, 1},     {Qt::Key_PageUp, false, 1, 2},
-    {Qt::Key_PageDown, false, 1, 3}, {Qt::Key_F1, false, 1, 3},    {Qt::Key_F2, false, 1, 2},
-    {Qt::Key_F3, false, 1, 6},    {Qt::Key_F4, false, 1, 7},       {Qt::Key_Home, true, 1, 6},
-    {Qt::Key_End, true, 1, 7},
+    {Qt::Key_Left, false, 0, 0},      // one column left
+    {Qt::Key_Right, false, 0, 1},     // one column right
+    {Qt::Key_Left, true, 0, 2},       // half a window left
+    {Qt::Key_Right, true, 0, 3},      // half a window right
+    {Qt::Key_Home, false, 0, 6},      // column 0
+    {Qt::Key_End, false, 0, 7},       // the last horizontal position
+    {Qt::Key_Up, false, 1, 0},        // one line up
+    {Qt::Key_Down, false, 1, 1},      // one line down
+    {Qt::Key_PageUp, false, 1, 2},    // one window up
+    {Qt::Key_PageDown, false, 1, 3},  // one window down
+    {Qt::Key_F1, false, 1, 3},        // one window down
+    {Qt::Key_F2, false, 1, 2},        // one window up
+    {Qt::Key_F3, false, 1, 6},        // the first line
+    {Qt::Key_F4, false, 1, 7},        // the last position
+    {Qt::Key_Home, true, 1, 6},       // the first line
+    {Qt::Key_End, true, 1, 7},        // the last position
 };
 
 // Scroll codes of HandleScroll.

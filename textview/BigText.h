@@ -39,8 +39,10 @@ public:
     ~TBigText() override;
 
     // Appends a line in the view's ForeColor and BackColor. With show the
-    // line is drawn at once and the view moves to the last lines, column 0;
-    // without it ranges, positions and scroll bars wait for the next recalc.
+    // view moves to the last lines and column 0 and the line is drawn at
+    // once, or, when lines come faster than a screen frame, with the others
+    // of that frame by one repaint at its end. Without show, ranges,
+    // positions and scroll bars wait for the next recalc.
     void AddLine(std::string_view text, bool show);
     // As AddLine with the given colours. Text beyond 255 bytes or from a NUL
     // on is not stored. At MaxLines (or above 32000 lines when MaxLines is
@@ -106,8 +108,8 @@ public:
     std::int32_t CharWidth() const { return charWidth_; }
     std::int32_t LineHeight() const { return lineHeight_; }
 
-    // Line index as stored (index 0 .. Count - 1; the stores' errors
-    // otherwise).
+    // Line index (0 .. Count - 1) as stored; outside that the stores'
+    // ERangeError or EListError.
     std::string_view LineText(std::int32_t index) const;
     const TTextAttributes& LineAttributes(std::int32_t index) const;
 
