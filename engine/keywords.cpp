@@ -121,11 +121,11 @@ consteval bool SortedAndShort() {
     }
     return true;
 }
-static_assert(SortedAndShort(), "the words must stay sorted, each at most 14 long");
+static_assert(SortedAndShort(), "the words stay in byte order, each at most 14 long");
 
-// Every word of letters goes through the look-up, so it is a hash of the
-// upper-case word into a table of indices, open addressing with linear probing;
-// it finds exactly the entries that a binary search of the sorted table finds.
+// Every word of letters goes through the look-up, so instead of a binary
+// search it is a hash table of indices (open addressing, linear probing),
+// which finds the same entries.
 constexpr std::size_t kSlots = 512;
 constexpr std::uint8_t kEmpty = 0xFF;
 
@@ -151,18 +151,18 @@ consteval std::array<std::uint8_t, kSlots> BuildSlots() {
 }
 constexpr std::array<std::uint8_t, kSlots> kSlotsTable = BuildSlots();
 
-}  // namespace
-
-std::span<const ReservedWord> ReservedWordTable() { return kTable; }
-
 // The entry's word is upper case: the word matches when it does, letter by
 // letter, once upper-cased.
-static bool SameWord(std::string_view word, std::string_view entry) {
+bool SameWord(std::string_view word, std::string_view entry) {
     if (word.size() != entry.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
         if (UpperChar(word[i]) != entry[i]) return false;
     return true;
 }
+
+}  // namespace
+
+std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
