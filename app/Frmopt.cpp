@@ -16,11 +16,11 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
-#include "DialogStandardError.h"
+#include "Toolkit.h"
 #include "errors.h"
 #include "format_run.h"
 
-using korvelin::toolkit::RunGuarded;
+using korvelin::app::Guarded;
 
 namespace {
 
@@ -115,7 +115,7 @@ TFrmOptions::TFrmOptions(korvelin::FormatOptions& currentOptions, QWidget* paren
     }
     CreateComponents();
     ConnectHandlers();
-    RunGuarded([this] { FormCreate(); });
+    Guarded([this] { FormCreate(); });
 }
 
 TFrmOptions::~TFrmOptions() { FormDestroy(); }
@@ -241,7 +241,7 @@ void TFrmOptions::CreatePages() {
 void TFrmOptions::ConnectHandlers() {
     const auto onClick = [this](TRadioButton* button, void (TFrmOptions::*handler)()) {
         connect(button, &TRadioButton::Click, this,
-                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     onClick(RbtDelph1AndDelph2, &TFrmOptions::RbtDelph1AndDelph2Click);
     onClick(RaBtp6, &TFrmOptions::RaBtp6Click);
@@ -271,18 +271,18 @@ void TFrmOptions::ConnectHandlers() {
     onClick(RaBNewLDontChange, &TFrmOptions::RaBNewLDontChangeClick);
 
     connect(TabbedNotebook1, &TTabbedNotebook::Click, this,
-            [this] { RunGuarded([this] { TabbedNotebook1Click(); }); });
+            [this] { Guarded([this] { TabbedNotebook1Click(); }); });
     connect(SpESpacesPrLevel, &TSpinEdit::Change, this,
-            [this] { RunGuarded([this] { SpESpacesPrLevelChange(); }); });
+            [this] { Guarded([this] { SpESpacesPrLevelChange(); }); });
     // The buttons' kinds close the dialog after their handlers, unless a handler failed.
     connect(OKBtn, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] {
+        Guarded([this] {
             OKBtnClick();
             accept();
         });
     });
     connect(CancelBtn, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] {
+        Guarded([this] {
             CancelBtnClick();
             reject();
         });
@@ -322,7 +322,7 @@ void TFrmOptions::showEvent(QShowEvent* event) {
         move(placement.topLeft());
     }
     OKBtn->setFocus();
-    RunGuarded([this] { FormShow(); });
+    Guarded([this] { FormShow(); });
 }
 
 void TFrmOptions::FormShow() {
@@ -409,8 +409,7 @@ void TFrmOptions::WriteText(std::string_view text, korvelin::TokenClass) {
 }
 
 void TFrmOptions::WriteNewLine() {
-    MmoOut->AddLine(QString::fromLatin1(ExampleLineBuffer.data(),
-                                        static_cast<qsizetype>(ExampleLineBuffer.size())));
+    MmoOut->AddLine(korvelin::app::FromEngineText(ExampleLineBuffer));
     ExampleLineBuffer.clear();
 }
 

@@ -7,12 +7,10 @@ add_library(korvelin_frmopt STATIC
   ${KORVELIN_FRMOPT_DIR}/Frmopt.cpp
   ${KORVELIN_FRMOPT_DIR}/DialogToolkit.h
   ${KORVELIN_FRMOPT_DIR}/DialogToolkit.cpp
-  ${KORVELIN_FRMOPT_DIR}/DialogStandardError.h
-  ${KORVELIN_FRMOPT_DIR}/DialogStandardError.cpp
 )
 set_target_properties(korvelin_frmopt PROPERTIES AUTOMOC ON)
 target_include_directories(korvelin_frmopt PUBLIC ${KORVELIN_FRMOPT_DIR})
-target_link_libraries(korvelin_frmopt PUBLIC korvelin_engine korvelin_errors Qt6::Widgets)
+target_link_libraries(korvelin_frmopt PUBLIC korvelin_engine korvelin_errors korvelin_toolkit Qt6::Widgets)
 
 add_executable(TFrmOptions_test
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_main.cpp

@@ -1,10 +1,16 @@
 # The windowed program: its windows as a library, the executable korvelin,
 # and the tests of the windows (offscreen).
 set(KORVELIN_APP_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# What the windows take from their toolkit: the standard error message, modal
+# results, processing waiting messages, engine texts as Qt strings.
+add_library(korvelin_toolkit STATIC ${KORVELIN_APP_DIR}/Toolkit.h ${KORVELIN_APP_DIR}/Toolkit.cpp)
+target_include_directories(korvelin_toolkit PUBLIC ${KORVELIN_APP_DIR})
+target_link_libraries(korvelin_toolkit PUBLIC korvelin_textview Qt6::Widgets)
+
 include(options_dialog.cmake OPTIONAL)
 
 add_library(korvelin_program STATIC
-  ${KORVELIN_APP_DIR}/Toolkit.h ${KORVELIN_APP_DIR}/Toolkit.cpp
   ${KORVELIN_APP_DIR}/Panel.h ${KORVELIN_APP_DIR}/Panel.cpp
   ${KORVELIN_APP_DIR}/CommonDialogs.h ${KORVELIN_APP_DIR}/CommonDialogs.cpp
   ${KORVELIN_APP_DIR}/Pictures.h ${KORVELIN_APP_DIR}/Pictures.cpp
@@ -15,7 +21,7 @@ add_library(korvelin_program STATIC
 )
 set_target_properties(korvelin_program PROPERTIES AUTOMOC ON)
 target_include_directories(korvelin_program PUBLIC ${KORVELIN_APP_DIR})
-target_link_libraries(korvelin_program PUBLIC korvelin_engine korvelin_textview korvelin_settings Qt6::Widgets)
+target_link_libraries(korvelin_program PUBLIC korvelin_toolkit korvelin_engine korvelin_textview korvelin_settings Qt6::Widgets)
 if(TARGET korvelin_frmopt)
   target_link_libraries(korvelin_program PUBLIC korvelin_frmopt)
   target_compile_definitions(korvelin_program PUBLIC KORVELIN_HAVE_FRMOPT)

@@ -10,13 +10,13 @@
 #include <QTimer>
 
 void TFrmOptionsTest::SetUp() {
-    PreviousReporter = korvelin::toolkit::SetStandardErrorReporter(
+    PreviousReporter = korvelin::app::SetErrorReporter(
         [this](const QString& message) { Errors.append(message); });
 }
 
 void TFrmOptionsTest::TearDown() {
     Dialog.reset();
-    korvelin::toolkit::SetStandardErrorReporter(PreviousReporter);
+    korvelin::app::SetErrorReporter(PreviousReporter);
 }
 
 TFrmOptions& TFrmOptionsTest::Create(const korvelin::FormatOptions& options,

@@ -11,8 +11,8 @@
 
 #include <QStringList>
 
-#include "DialogStandardError.h"
 #include "Frmopt.h"
+#include "Toolkit.h"
 #include "format_options.h"
 
 // Failures show texts as texts.
@@ -43,7 +43,7 @@ public:  // the steps of tables of cases use them too
     QStringList Errors;
 
 private:
-    korvelin::toolkit::StandardErrorReporter PreviousReporter;
+    korvelin::app::ErrorReporter PreviousReporter;
 };
 
 // The showcase options of the example: all four case
