@@ -65,6 +65,37 @@ TEST_F(TBigTextPaint, ColorIsTheBackgroundWhereNoLineIs) {
     EXPECT_EQ(Pixel(image, 2, 2), QColor(0, 255, 0));
 }
 
+TEST(TBigTextParentColor, BackgroundFollowsTheParentUntilColorIsSet) {
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(window.backgroundRole(), QColor(200, 100, 50));
+    window.setPalette(palette);
+    auto* view = new TBigText(&window);
+    ShowView(window);
+    auto corner = [view] { return view->viewport()->grab().toImage().pixelColor(2, 2); };
+    view->SetParentColor(true);
+    EXPECT_EQ(corner(), QColor(200, 100, 50));
+    view->SetColor(0x0000FF);
+    EXPECT_FALSE(view->ParentColor());
+    EXPECT_EQ(corner(), QColor(255, 0, 0));
+}
+
+// A right-aligned line ends at the right of the widest line rectangle,
+// which the view reaches at its last horizontal position.
+TEST(TBigTextAlignment, RightAlignedLineEndsAtTheLastColumn) {
+    testing::OpenBigText view;
+    view.SetScrollBars(ssNone);
+    ShowView(view);
+    view.AddColoredLine("xyz", clBlack, kBlue, false);
+    static_cast<TTextAttributes*>(view.AttrList().Get(0))->Alignment = taRightJustify;
+    view.RecalcRange();
+    const int right = view.viewport()->width() - 2;
+    EXPECT_NE(Shot(view).pixelColor(right, 1), kBlueRgb);
+    view.ScrollTo(view.HorzRange(), 0);
+    EXPECT_EQ(Shot(view).pixelColor(right, 1), kBlueRgb);
+    EXPECT_NE(Shot(view).pixelColor(1, 1), kBlueRgb);
+}
+
 TEST_F(TBigTextPaint, ForeColorDrawsTheCharacters) {
     view.AddColoredLine("MMMM", kRed, clWhite, false);
     view.RecalcRange();
