@@ -231,6 +231,15 @@ TEST_F(KorvelinFmt, LaterOptionsOverrideEarlierOnes) {
     }
 }
 
+// Only the low eight bits of a case rule count; a missing key reads as 0.
+TEST_F(KorvelinFmt, SettingsFileValuesAreFittedToTheirFields) {
+    Write("a.pas", "var x: integer; begin if x then y end.\n");
+    Write("s.ini", "[Options]\ncase_reserved_word=257\nnumber_of_indents=3\n");
+    const ProcessResult r = Run({"--settings", "s.ini", "a.pas"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "\nvar \n   X : INTEGER;\nbegin\n   if X then\n      Y\nend.\n");
+}
+
 TEST_F(KorvelinFmt, LongLinesAreNotCut) {
     const std::string text = "'" + std::string(600, 'x') + "'";
     Write("a.pas", "s := " + text + ";\n");
