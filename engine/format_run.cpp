@@ -33,12 +33,22 @@ constexpr bool WouldJoin(char last, char first) {
     return (IsWordChar(last) && IsWordChar(first)) || (last == '$' && IsHexDigit(first));
 }
 
+// Case tables over all 256 byte values: only the ASCII letters change.
+struct CaseTable {
+    char Map[256];
+    constexpr explicit CaseTable(bool upper) : Map() {
+        for (int c = 0; c < 256; ++c) Map[c] = upper ? UpperChar(char(c)) : LowerChar(char(c));
+    }
+    char operator[](char c) const { return Map[static_cast<unsigned char>(c)]; }
+};
+constexpr CaseTable kUpper(true), kLower(false);
+
 std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
     const std::size_t n = std::min(word.size(), sizeof CaseBuffer);
-    for (std::size_t i = 0; i < n; ++i)
-        CaseBuffer[i] = rule == AllUpper ? UpperChar(word[i]) : LowerChar(word[i]);
-    if (rule == FirstBig) CaseBuffer[0] = UpperChar(CaseBuffer[0]);
+    const CaseTable& table = rule == AllUpper ? kUpper : kLower;
+    for (std::size_t i = 0; i < n; ++i) CaseBuffer[i] = table[word[i]];
+    if (rule == FirstBig) CaseBuffer[0] = kUpper[CaseBuffer[0]];
     return {CaseBuffer, n};
 }
 
@@ -159,6 +169,10 @@ void HostWriteText(std::string_view text, TokenClass cls) {
     if (!text.empty()) {
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
+    }
+    if (text.size() <= kMaxHostText) [[likely]] {
+        (*Run.WriteText)(text, cls);
+        return;
     }
     // The host takes at most 255 characters at a time: longer texts go in
     // consecutive pieces of the same class.

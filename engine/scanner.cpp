@@ -350,16 +350,12 @@ std::int16_t Scan() {
             S.Top != kPushbackSize ? static_cast<unsigned char>(S.Pushback[S.Top]) : 0;
         const int rule = a.SingleCharacterRule(S.DfaState, c);
         if (rule != 0) {
+            // The match stack and the automaton's state are not looked at
+            // again before the next match starts them afresh.
             ++S.Top;
             S.Token[0] = char(c);
             S.TokenLength = 1;
             S.CurrentChar = S.LastMatchChar = char(c);
-            S.DfaState = a.Next(S.DfaState, c);
-            S.MatchStates[0] = std::int16_t(S.DfaState);
-            S.MatchStateLengths[0] = 1;
-            S.MatchStateCount = 1;
-            const CompiledAutomaton::StateInfo& end = a.Info(S.DfaState);
-            S.MatchCount = end.EndMatch - end.FirstMatch;
             S.SelectedRule = rule;
             S.Actions(rule);
         } else {
