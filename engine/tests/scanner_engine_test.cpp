@@ -51,6 +51,15 @@ protected:
         EXPECT_EQ(korvelin::Scan(), 0);
         return Seen;
     }
+    // Scan returns 256 at every semicolon of text.
+    static void StartStoppingAtSemicolons(std::string_view text) {
+        UseAutomaton(&Mini().Compiled(), [](int rule) {
+            if (rule == 6) ScannerReturn(256);
+        });
+        ResetScanner();
+        OpenScannerText(text);
+        SetStartCondition(StartCode);
+    }
     static const HandAutomaton& Mini() {
         static const HandAutomaton mini = MiniLanguage();
         return mini;
@@ -105,13 +114,7 @@ TEST_F(ScannerEngine, NulIsToldApartFromTheEnd) {
 }
 
 TEST_F(ScannerEngine, ReturnCodeEndsTheScan) {
-    static const HandAutomaton mini = MiniLanguage();
-    UseAutomaton(&mini.Compiled(), [](int rule) {
-        if (rule == 6) ScannerReturn(256);
-    });
-    ResetScanner();
-    OpenScannerText("a;b;c");
-    SetStartCondition(StartCode);
+    StartStoppingAtSemicolons("a;b;c");
     EXPECT_EQ(korvelin::Scan(), 256);
     EXPECT_EQ(TokenText(), ";");
     EXPECT_EQ(korvelin::Scan(), 256);
@@ -165,13 +168,7 @@ TEST_F(ScannerEngine, LimitsOfTheBuffers) {
 }
 
 TEST_F(ScannerEngine, ANewRunSeesOnlyItsOwnInput) {
-    static const HandAutomaton mini = MiniLanguage();
-    UseAutomaton(&mini.Compiled(), [](int rule) {
-        if (rule == 6) ScannerReturn(256);
-    });
-    ResetScanner();
-    OpenScannerText("a; leftover words");
-    SetStartCondition(StartCode);
+    StartStoppingAtSemicolons("a; leftover words");
     EXPECT_EQ(korvelin::Scan(), 256);  // the run stops here
     EXPECT_EQ(Scan("x"), (std::vector<Match>{{1, "x"}, {5, "\n"}}));
 }
