@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "lexical_rules.h"
 #include "parser_tokens.h"
+#include "rule_actions.h"
 #include "scanner.h"
 
 namespace korvelin {
@@ -97,6 +98,7 @@ std::int16_t FormatAttachedInput() {
     Run.WriteNewLine = writeNewLine;
     Run.ReportMessage = reportMessage;
     SetStartCondition(StartCode);
+    SetQuietRules(QuietRuleActions(options));
 
     std::int16_t result = FormatDone;
     try {

@@ -211,4 +211,11 @@ void RuleActions(int rule) {
     kActions[std::size_t(rule)](TokenText());
 }
 
+std::uint64_t QuietRuleActions(const FormatOptions& options) {
+    std::uint64_t quiet = std::uint64_t(1) << RuleFormFeed;
+    if (options.spacing == 0) quiet |= std::uint64_t(1) << RuleBlank;
+    if (options.newlining == 0) quiet |= std::uint64_t(1) << RuleNewLine;
+    return quiet;
+}
+
 }  // namespace korvelin

@@ -72,6 +72,7 @@ namespace {
 struct ScannerState {
     const CompiledAutomaton* Automaton = nullptr;
     RuleActionProc Actions = nullptr;
+    std::uint64_t QuietRules = 0;
     std::FILE* Output = nullptr;
     bool OutputMidLine = false;
 
@@ -284,6 +285,8 @@ bool DefaultAction() {
     return true;
 }
 
+bool IsQuiet(std::uint64_t quiet, int rule) { return rule < 64 && (quiet >> rule & 1); }
+
 void EndInput() {
     S.Input.Close();
     ResetScanner();
@@ -308,6 +311,8 @@ void SetScannerOutput(std::FILE* output) {
     S.Output = output;
     S.OutputMidLine = false;
 }
+
+void SetQuietRules(std::uint64_t rules) { S.QuietRules = rules; }
 
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
     S.Automaton = automaton;
@@ -342,26 +347,45 @@ std::int16_t Scan() {
     if (S.InputEnded) return TokEndOfInput;
     const CompiledAutomaton& a = ActiveAutomaton();
     if (!S.Actions) S.Actions = &RuleActions;
+    const std::uint64_t quiet = S.Actions == &RuleActions ? S.QuietRules : 0;
     for (;;) {
         BeginMatch();
         // Most matches are one character that ends the walk at once (a
         // blank, most punctuation): the walk's outcome is known beforehand.
         const unsigned char c =
             S.Top != kPushbackSize ? static_cast<unsigned char>(S.Pushback[S.Top]) : 0;
-        const int rule = a.SingleCharacterRule(S.DfaState, c);
+        int rule = a.SingleCharacterRule(S.DfaState, c);
         if (rule != 0) {
             // The match stack and the automaton's state are not looked at
             // again before the next match starts them afresh.
             ++S.Top;
-            S.Token[0] = char(c);
+            unsigned char last = c;
+            if (IsQuiet(quiet, rule)) {
+                // A run of matches without actions (the blanks of an
+                // indentation): each is still a match of its own.
+                for (;;) {
+                    if (S.Top == kPushbackSize) break;
+                    const int lineStart = last == '\n';
+                    const unsigned char next = static_cast<unsigned char>(S.Pushback[S.Top]);
+                    const int nextRule = a.SingleCharacterRule(S.StartCondition + lineStart, next);
+                    if (nextRule == 0 || !IsQuiet(quiet, nextRule)) break;
+                    ++S.Top;
+                    ++MatchSerial;
+                    S.AtLineStart = lineStart;
+                    last = next;
+                    rule = nextRule;
+                }
+            }
+            S.Token[0] = char(last);
             S.TokenLength = 1;
-            S.CurrentChar = S.LastMatchChar = char(c);
+            S.CurrentChar = S.LastMatchChar = char(last);
             S.SelectedRule = rule;
-            S.Actions(rule);
+            if (!IsQuiet(quiet, rule)) S.Actions(rule);
         } else {
             Walk(a);
-            if (SelectMatch(a))
-                S.Actions(S.SelectedRule);
+            if (SelectMatch(a)) {
+                if (!IsQuiet(quiet, S.SelectedRule)) S.Actions(S.SelectedRule);
+            }
             else if (DefaultAction())
                 EndInput();
         }

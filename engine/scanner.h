@@ -83,6 +83,10 @@ const CompiledAutomaton& PascalAutomaton();
 // automaton must outlive its use.
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions);
 
+// Rules whose matches need no action (bit n for rule n), honoured only while
+// the actions are RuleActions; their matches are still made and counted.
+void SetQuietRules(std::uint64_t rules);
+
 // Empties the pushback stack and TokenText, selects StartInitial, sets the
 // line start and forgets the last match character.
 void ResetScanner();
