@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-TEST(FuzzRegressions, FormatFuzzInputsPassTheirChecks) {
-    const std::filesystem::path dir = KORVELIN_REGRESSIONS "/format_fuzz";
+TEST(FuzzRegressions, InputsPassTheChecksOfTheirTarget) {
+    const std::filesystem::path dir = KORVELIN_REGRESSIONS;
     int inputs = 0;
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << KORVELIN_FUZZ_TARGET " has no regression inputs";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string data(std::istreambuf_iterator<char>(in), {});
