@@ -19,7 +19,6 @@ using testing::ShowView;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kRed = 0x0000FF;
 const QColor kBlueRgb(0, 0, 255);
-const QColor kRedRgb(255, 0, 0);
 
 QImage Shot(TBigText& view) { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -100,9 +99,14 @@ TEST_F(TBigTextPaint, ForeColorDrawsTheCharacters) {
     view.AddColoredLine("MMMM", kRed, clWhite, false);
     view.RecalcRange();
     const QImage image = Shot(view);
+    // Antialiased glyphs may hold no pixel of exactly the colour: look for one
+    // that is clearly red.
     bool red = false;
     for (int y = 0; y < view.LineHeight(); ++y) {
-        for (int x = 0; x < 4 * view.CharWidth(); ++x) red = red || image.pixelColor(x, y) == kRedRgb;
+        for (int x = 0; x < 4 * view.CharWidth(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red = red || (pixel.red() > 160 && pixel.green() < 96 && pixel.blue() < 96);
+        }
     }
     EXPECT_TRUE(red);
 }
