@@ -1,6 +1,7 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "parser_tokens.h"
@@ -47,8 +48,11 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
         // Table order decides where sets overlap: the first set wins.
         for (int t = r.LastTransition; t >= int(r.FirstTransition); --t) {
             const Transition& tr = tables.TransitionTable[t];
-            for (int c = 1; c < 256; ++c)
-                if (tr.Set[c / 8] & (1u << (c % 8))) next_[s * 256 + c] = std::int16_t(tr.NextState);
+            for (int byte = 0; byte < 32; ++byte)
+                for (unsigned bits = tr.Set[byte]; bits != 0; bits &= bits - 1) {
+                    const int c = byte * 8 + std::countr_zero(bits);
+                    if (c != 0) next_[s * 256 + c] = std::int16_t(tr.NextState);
+                }
         }
     }
     singleCharacterRule_.assign(10 * 256, 0);
