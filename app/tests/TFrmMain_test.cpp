@@ -194,6 +194,22 @@ TEST_F(TFrmMainRun, BinaryFileGivesMessagesNotACrash) {
     EXPECT_FALSE(FrmMain->RunInProgress());
 }
 
+TEST_F(TFrmMainRun, LongFileIsShownWholeAndTheWindowAnswersThroughout) {
+    const QString file = Dir->filePath(QStringLiteral("long.pas"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 65000; ++i) out.write("x := 1;\n");
+    out.close();
+    Open(file);
+    EXPECT_EQ(FrmMain->MmoIn->Count(), 65000);
+    EXPECT_EQ(FrmMain->MmoOut->Count(), 65000);
+    EXPECT_EQ(FrmMain->MmoOut->VertPos(), FrmMain->MmoOut->VertRange());  // at the end
+    // Once by Open, then after every third output line.
+    EXPECT_EQ(ProcessedAt.size(), 1u + 65000u / 3);
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(TFrmMainRun, FloodOfMessagesKeepsTheLatestTenThousandAndTheWindowAnswering) {
     const QString file = Dir->filePath(QStringLiteral("flood.pas"));
     QFile out(file);
