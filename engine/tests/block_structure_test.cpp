@@ -133,7 +133,9 @@ TEST(BlockStructure, DeepLayoutFollowsTheIndentationRules) {
 // A scripted token source: the formatter sees only the codes.
 std::vector<std::int16_t> Script;
 std::size_t ScriptPosition = 0;
-std::int16_t Scripted() { return ScriptPosition < Script.size() ? Script[ScriptPosition++] : TokEndOfInput; }
+std::int16_t Scripted() {
+    return ScriptPosition < Script.size() ? Script[ScriptPosition++] : std::int16_t(TokEndOfInput);
+}
 
 TEST(BlockStructure, ConsumesExactlyTheTokensOfOneStatement) {
     Script = {TokBegin, TokRepeat, TokSemicolon, TokUntil, TokEnd, TokElse, TokBegin};

@@ -37,8 +37,8 @@ HandAutomaton MiniLanguage() {
     const std::string letters = CharRange('a', 'z');
     const std::string notA = CharRange('b', 'z');
     const std::string notAOrX = CharRange('b', 'w') + "yz";
-    const std::string notB = "a" + CharRange('c', 'z');
-    const std::string notC = "ab" + CharRange('d', 'z');
+    const std::string notB = CharRange('a', 'a') + CharRange('c', 'z');
+    const std::string notC = CharRange('a', 'b') + CharRange('d', 'z');
     const std::vector<std::pair<std::string, int>> punctuation = {
         {" ", Blank}, {"\n", NewLine}, {";", Semicolon}};
     auto start = [&](bool lineStart) {
