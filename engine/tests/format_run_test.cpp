@@ -17,9 +17,6 @@ namespace {
 using Calls = std::vector<HostCall>;
 using Lines = std::vector<std::string>;
 
-HostCall T(std::string text, int cls = ClassLayout) { return {'T', std::move(text), cls}; }
-const HostCall N{'N', {}, 0};
-HostCall M(std::string text) { return {'M', std::move(text), 0}; }
 
 TEST(FormatRun, EmptyInputMakesThreeCalls) {
     RecordingHost host;

@@ -20,21 +20,8 @@ FormatOptions WithVersion(std::uint8_t version) {
 }
 
 RecordingHost Format(std::string_view source, const FormatOptions& options) {
-    RecordingHost host;
-    FormatText(source, host.WriteText(), host.WriteNewLine(), host.ReportMessage(), options);
-    return host;
+    return FormatRecorded(source, options);
 }
-
-// The texts with their classes, layout left out.
-std::vector<HostCall> Words(const RecordingHost& host) {
-    std::vector<HostCall> words;
-    for (const HostCall& c : host.Calls)
-        if (c.Kind == 'T' && c.Class != ClassLayout) words.push_back(c);
-    return words;
-}
-
-HostCall T(std::string text, TokenClass cls) { return {'T', std::move(text), cls}; }
-const HostCall N{'N', {}, 0};
 
 TEST(ReservedWordTable, HoldsNinetySixWordsInByteOrder) {
     const auto table = ReservedWordTable();

@@ -20,6 +20,19 @@ std::vector<std::string> RecordingHost::Lines() const {
     return lines;
 }
 
+RecordingHost FormatRecorded(std::string_view source, const FormatOptions& options) {
+    RecordingHost host;
+    FormatText(source, host.WriteText(), host.WriteNewLine(), host.ReportMessage(), options);
+    return host;
+}
+
+std::vector<HostCall> Words(const RecordingHost& host) {
+    std::vector<HostCall> words;
+    for (const HostCall& c : host.Calls)
+        if (c.Kind == 'T' && c.Class != ClassLayout) words.push_back(c);
+    return words;
+}
+
 std::vector<std::string> RecordingHost::Messages() const {
     std::vector<std::string> messages;
     for (const HostCall& c : Calls)

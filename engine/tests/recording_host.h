@@ -37,4 +37,16 @@ struct RecordingHost {
 
 inline FormatOptions ShowcaseOptions() { return {2, 2, 2, 2, 0, 2, 0, 0, 3}; }
 
+// Expected calls, shortly: a text (layout unless a class is given), a line
+// end, a message.
+inline HostCall T(std::string text, int cls = ClassLayout) { return {'T', std::move(text), cls}; }
+inline const HostCall N{'N', {}, 0};
+inline HostCall M(std::string text) { return {'M', std::move(text), 0}; }
+
+// Formats text in memory with the real engine into a recording host.
+RecordingHost FormatRecorded(std::string_view source, const FormatOptions& options = ShowcaseOptions());
+
+// The texts with their classes, layout left out.
+std::vector<HostCall> Words(const RecordingHost& host);
+
 }  // namespace korvelin::testing

@@ -11,9 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 RecordingHost Format(std::string_view source, const FormatOptions& options = ShowcaseOptions()) {
-    RecordingHost host;
-    FormatText(source, host.WriteText(), host.WriteNewLine(), host.ReportMessage(), options);
-    return host;
+    return FormatRecorded(source, options);
 }
 
 FormatOptions Layout(std::uint8_t spacing, std::uint8_t newlining) {
@@ -23,16 +21,6 @@ FormatOptions Layout(std::uint8_t spacing, std::uint8_t newlining) {
     return o;
 }
 
-std::vector<HostCall> Words(const RecordingHost& host) {
-    std::vector<HostCall> words;
-    for (const HostCall& c : host.Calls)
-        if (c.Kind == 'T' && c.Class != ClassLayout) words.push_back(c);
-    return words;
-}
-
-HostCall T(std::string text, TokenClass cls) { return {'T', std::move(text), cls}; }
-HostCall M(std::string text) { return {'M', std::move(text), 0}; }
-const HostCall N{'N', {}, 0};
 
 struct ClassCase {
     const char* Source;
