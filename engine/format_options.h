@@ -50,4 +50,11 @@ struct FormatOptions {
 };
 static_assert(sizeof(FormatOptions) == 9);
 
+// Every byte within its field's range (number_of_indents takes any byte).
+constexpr bool InRange(const FormatOptions& o) {
+    return o.case_reserved_word <= 3 && o.case_std_directive <= 3 && o.case_predef_type <= 3 &&
+           o.case_identifier <= 3 && o.space_or_tab <= 1 && o.spacing <= 1 && o.newlining <= 1 &&
+           o.language_version <= 3;
+}
+
 }  // namespace korvelin

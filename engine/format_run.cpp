@@ -54,11 +54,7 @@ std::string_view Recase(std::string_view word, std::uint8_t rule) {
 }
 
 void CheckOptions(const FormatOptions& o) {
-    const bool ok = o.case_reserved_word <= 3 && o.case_std_directive <= 3 &&
-                    o.case_predef_type <= 3 && o.case_identifier <= 3 &&
-                    o.space_or_tab <= 1 && o.spacing <= 1 && o.newlining <= 1 &&
-                    o.language_version <= 3;
-    if (!ok) throw ERangeError();
+    if (!InRange(o)) throw ERangeError();
 }
 
 // Marks the thread's run as in progress for the length of one call, so that

@@ -45,12 +45,6 @@ private:
     FormatOptions options_;
 };
 
-bool InRange(const FormatOptions& o) {
-    return o.case_reserved_word <= 3 && o.case_std_directive <= 3 && o.case_predef_type <= 3 &&
-           o.case_identifier <= 3 && o.space_or_tab <= 1 && o.spacing <= 1 && o.newlining <= 1 &&
-           o.language_version <= 3;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
