@@ -20,7 +20,6 @@ public:
     bool OpenFile(const char* fileName);
     void OpenText(std::string_view text);
     void Close();
-    bool IsOpen() const { return open_; }
 
     // Copies up to max characters of the current line to dest and returns how
     // many. lineEnded tells whether the line's end was reached; 0 characters
