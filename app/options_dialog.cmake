@@ -12,8 +12,7 @@ set_target_properties(korvelin_frmopt PROPERTIES AUTOMOC ON)
 target_include_directories(korvelin_frmopt PUBLIC ${KORVELIN_FRMOPT_DIR})
 target_link_libraries(korvelin_frmopt PUBLIC korvelin_engine korvelin_errors korvelin_toolkit Qt6::Widgets)
 
-add_executable(TFrmOptions_test
-  ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_main.cpp
+korvelin_gui_test(TFrmOptions_test LIBRARIES korvelin_frmopt SOURCES
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_fixture.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_pages_test.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_buttons_test.cpp
@@ -21,8 +20,3 @@ add_executable(TFrmOptions_test
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_example_test.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_toolkit_test.cpp
 )
-target_link_libraries(TFrmOptions_test PRIVATE korvelin_frmopt GTest::gtest Qt6::Test)
-set_target_properties(TFrmOptions_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-gtest_discover_tests(TFrmOptions_test
-  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-  DISCOVERY_TIMEOUT 60)

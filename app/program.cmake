@@ -8,6 +8,16 @@ add_library(korvelin_toolkit STATIC ${KORVELIN_APP_DIR}/Toolkit.h ${KORVELIN_APP
 target_include_directories(korvelin_toolkit PUBLIC ${KORVELIN_APP_DIR})
 target_link_libraries(korvelin_toolkit PUBLIC korvelin_textview Qt6::Widgets)
 
+# korvelin_gui_test(NAME LIBRARIES... SOURCES...): a GoogleTest program over
+# real widgets (one application object, offscreen without a display).
+function(korvelin_gui_test name)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES;SOURCES" ${ARGN})
+  add_executable(${name} ${KORVELIN_APP_DIR}/tests/gui_test_main.cpp ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} korvelin_toolkit GTest::gtest Qt6::Test)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
+endfunction()
+
 include(options_dialog.cmake OPTIONAL)
 
 add_library(korvelin_program STATIC
@@ -30,17 +40,11 @@ endif()
 add_executable(korvelin ${KORVELIN_APP_DIR}/main.cpp)
 target_link_libraries(korvelin PRIVATE korvelin_program)
 
-add_executable(TFrmMain_test
-  ${KORVELIN_APP_DIR}/tests/gui_test_main.cpp
+korvelin_gui_test(TFrmMain_test LIBRARIES korvelin_program SOURCES
   ${KORVELIN_APP_DIR}/tests/program_fixture.h
   ${KORVELIN_APP_DIR}/tests/program_fixture.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_test.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_view_test.cpp
   ${KORVELIN_APP_DIR}/tests/Forms_test.cpp
 )
-target_link_libraries(TFrmMain_test PRIVATE korvelin_program GTest::gtest Qt6::Test)
 target_compile_definitions(TFrmMain_test PRIVATE KORVELIN_APP_TEST_DATA="${KORVELIN_APP_DIR}/tests/data")
-set_target_properties(TFrmMain_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-gtest_discover_tests(TFrmMain_test
-  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-  DISCOVERY_TIMEOUT 60)
