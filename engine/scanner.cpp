@@ -72,6 +72,9 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
 
 namespace {
 
+// Room for translated input behind the pushback area.
+constexpr int kDataSize = 64 * 1024;
+
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
 struct ScannerState {
     const CompiledAutomaton* Automaton = nullptr;
@@ -83,15 +86,25 @@ struct ScannerState {
     ScannerInput Input;
     bool InputEnded = false;  // Scan returns TokEndOfInput at once
     bool EndedAtNul = false;
+    bool InputExhausted = false;  // the input has nothing more to translate
 
-    // The pushback stack grows downwards: Pushback[Top] is the next character
-    // and the stack holds kPushbackSize - Top characters. A refill places the
-    // new piece flush with the end, so no characters are reversed.
-    char Pushback[kPushbackSize] = {};
-    int Top = kPushbackSize;
+    // The input, translated, lies in Buffer[kPushbackSize, DataEnd); the
+    // characters not read yet are [Cur, DataEnd). They are handed out a piece
+    // at a time (a line, or 4,096 characters of a longer one): the pushback
+    // stack is [Cur, PieceEnd), and pushing back moves Cur down into the
+    // characters already read, which is what the kPushbackSize characters in
+    // front of the data are for. A match is the characters it read, in
+    // place: TokenText needs no copy and TruncateMatch only moves Cur back.
+    char Buffer[kPushbackSize + kDataSize] = {};
+    int Cur = kPushbackSize;
+    int PieceEnd = kPushbackSize;
+    int DataEnd = kPushbackSize;
 
-    char Token[kMaxTokenLength + 1] = {};
+    const char* TokenData = nullptr;  // Buffer + TokenStart, or TokenCopy
+    int TokenStart = kPushbackSize;
     int TokenLength = 0;
+    char TokenCopy[kMaxTokenLength + 1] = {};  // TokenText kept apart from a push back
+
     char CurrentChar = 0;
     char LastMatchChar = 0;
     int AtLineStart = 1;
@@ -129,42 +142,72 @@ void EchoChar(char c) {
     S.OutputMidLine = c != '\n';
 }
 
-// Refills the empty pushback stack with the next piece of a line. False at
-// the end of the input.
-bool RefillPushback() {
-    bool lineEnded;
-    char* piece = S.Pushback + kPushbackSize - kInputPieceLength - 1;
-    std::size_t n = S.Input.ReadPiece(piece, kInputPieceLength, lineEnded);
-    if (n == 0 && !lineEnded) return false;
-    if (lineEnded) piece[n++] = '\n';
-    S.Top = kPushbackSize - int(n);
-    std::memmove(S.Pushback + S.Top, piece, n);
-    return true;
+void ForgetBufferedInput() {
+    S.Cur = S.PieceEnd = S.DataEnd = S.TokenStart = kPushbackSize;
+    S.TokenData = S.Buffer + kPushbackSize;
+    S.TokenLength = 0;
+}
+
+// Moves the characters still needed to the front of the data and translates
+// more input behind them. A match in progress (keepMatch) stays in place
+// before the data, so that it remains one run of characters.
+void ReadMoreInput(bool keepMatch) {
+    const int from = keepMatch ? S.TokenStart : S.Cur;
+    const int matchPart = S.Cur - from;
+    const int unread = S.DataEnd - S.Cur;
+    std::memmove(S.Buffer + kPushbackSize - matchPart, S.Buffer + from,
+                 std::size_t(matchPart + unread));
+    if (keepMatch) S.TokenStart = kPushbackSize - matchPart;
+    S.Cur = S.PieceEnd = kPushbackSize;
+    S.DataEnd = kPushbackSize + unread;
+    const std::size_t n = S.Input.Read(S.Buffer + S.DataEnd, std::size_t(kPushbackSize + kDataSize - S.DataEnd));
+    if (n == 0) S.InputExhausted = true;
+    S.DataEnd += int(n);
+}
+
+// Hands out the next piece once the pushback stack is empty (Cur ==
+// PieceEnd). False at the end of the input.
+bool NextPiece(bool keepMatch) {
+    for (;;) {
+        const int span = std::min(S.DataEnd - S.Cur, kInputPieceLength);
+        if (span > 0) {
+            const char* start = S.Buffer + S.Cur;
+            if (const void* lf = std::memchr(start, '\n', std::size_t(span))) {
+                S.PieceEnd = int(static_cast<const char*>(lf) - S.Buffer) + 1;
+                return true;
+            }
+            if (span == kInputPieceLength || S.InputExhausted) {
+                S.PieceEnd = S.Cur + span;
+                return true;
+            }
+        } else if (S.InputExhausted) {
+            return false;
+        }
+        ReadMoreInput(keepMatch);
+    }
 }
 
 // Takes the next character, -1 at the end of the input (a NUL for the
 // automaton, which no set contains).
 inline int NextInputChar() {
-    if (S.Top == kPushbackSize && !RefillPushback()) return -1;
-    return static_cast<unsigned char>(S.Pushback[S.Top++]);
+    if (S.Cur == S.PieceEnd && !NextPiece(false)) return -1;
+    return static_cast<unsigned char>(S.Buffer[S.Cur++]);
 }
 
 // Puts back the characters of TokenText beyond length n, in their order.
 void TruncateMatch(int n) {
     const int count = S.TokenLength - n;
     if (count <= 0) return;
-    if (count > S.Top) ScannerFatal('A');
-    S.Top -= count;
-    if (count == 1)  // the usual case: the character that ended the walk
-        S.Pushback[S.Top] = S.Token[n];
-    else
-        std::memcpy(S.Pushback + S.Top, S.Token + n, count);
+    if (S.PieceEnd - S.Cur + count > kPushbackSize) ScannerFatal('A');
+    S.Cur -= count;
     S.TokenLength = n;
 }
 
 void BeginMatch() {
     if (S.LastMatchChar != 0) S.AtLineStart = S.LastMatchChar == '\n';
     S.DfaState = S.StartCondition + S.AtLineStart;
+    S.TokenStart = S.Cur;
+    S.TokenData = S.Buffer + S.Cur;
     S.TokenLength = 0;
     S.MatchStateCount = 0;
     S.MatchCount = 0;
@@ -172,77 +215,98 @@ void BeginMatch() {
     ++MatchSerial;
 }
 
-// The hot loop: per character the state's marks and matches, then one
-// table look-up. Kept in locals so the stores into TokenText (char, which may
-// alias anything) do not force the scanner state to be reloaded.
+// The hot loop: per state its marks and matches, then one table look-up per
+// character, read in place. Kept in locals so that stores do not force the
+// scanner state to be reloaded.
 void Walk(const CompiledAutomaton& a) {
     const std::uint16_t* markList = a.Marks();
     std::uint16_t* marks = S.MarkPositions;
-    char* token = S.Token;
-    int length = 0;
+    const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
+    const unsigned char* token = buffer + S.TokenStart;
+    const unsigned char* p = buffer + S.Cur;
+    // Reading stops at the end of the piece or at the longest match allowed.
+    const unsigned char* stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
     int state = S.DfaState;
     int matchStates = 0;
     int matchCount = 0;
     bool ended = false;
-    // Takes the next character into c; false at the end of the input.
-    auto take = [&](int& c) {
-        if (length == kMaxTokenLength) {
-            S.TokenLength = length;
+    auto checkMatchStack = [&] {
+        if (matchCount > kMatchStackSize) ScannerFatal('D');
+    };
+    // Makes the next character readable at p; false at the end of the input.
+    auto more = [&] {
+        if (p - token == kMaxTokenLength) {
+            S.TokenLength = kMaxTokenLength;
             ScannerFatal('B');
         }
-        if (S.Top != kPushbackSize) [[likely]]
-            c = static_cast<unsigned char>(S.Pushback[S.Top++]);
-        else
-            c = NextInputChar();
-        if (c < 0) {
-            // The end of the input: nothing to append or to put back later.
-            ended = true;
-            return false;
-        }
-        token[length++] = char(c);
-        return true;
+        S.Cur = int(p - buffer);
+        const bool read = NextPiece(true);
+        // The match may have moved to the front of the buffer.
+        token = buffer + S.TokenStart;
+        p = buffer + S.Cur;
+        stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
+        ended = !read;
+        return read;
     };
     for (;;) {
         const CompiledAutomaton::StateInfo& info = a.Info(state);
         for (int i = info.FirstMark; i < info.EndMark; ++i) {
             const int rule = markList[i];
             if (rule > kMaxRuleNumber) ScannerFatal('C');
-            marks[rule] = std::uint16_t(length);
+            marks[rule] = std::uint16_t(p - token);
         }
         const int matches = info.EndMatch - info.FirstMatch;
         if (matches > 0) {
             matchCount += matches;
-            if (matchCount > kMatchStackSize) ScannerFatal('D');
+            checkMatchStack();
             S.MatchStates[matchStates] = std::int16_t(state);
-            S.MatchStateLengths[matchStates++] = std::uint16_t(length);
+            S.MatchStateLengths[matchStates++] = std::uint16_t(p - token);
         }
         if (!info.HasTransitions) break;
-        int c;
-        if (!take(c)) break;
-        int next = a.Next(state, static_cast<unsigned char>(c));
+        if (p == stop && !more()) break;
+        int next = a.Next(state, *p++);
         if (next == state && info.Repeatable) {
             // Runs of one state (identifiers, comment text, blanks before a
-            // look-ahead): each pass would push the same matches again.
-            do {
-                if (matches > 0) {
-                    matchCount += matches;
-                    if (matchCount > kMatchStackSize) ScannerFatal('D');
-                    S.MatchStateLengths[matchStates - 1] = std::uint16_t(length);
+            // look-ahead): each pass would push the same matches again, so
+            // only the last pass's length is kept and the passes are counted.
+            const std::int16_t* row = a.Row(state);
+            int passes = 0;
+            for (;;) {
+                const unsigned char* q = p;
+                while (q != stop && row[*q] == state) ++q;
+                passes += int(q - p);
+                p = q;
+                if (q != stop) {
+                    next = row[*p++];
+                    break;
                 }
-                if (!take(c)) {
+                if (matches > 0) {
+                    matchCount += matches * (passes + 1);
+                    passes = -1;
+                    checkMatchStack();
+                }
+                if (!more()) {
                     next = -1;
                     break;
                 }
-                next = a.Next(state, static_cast<unsigned char>(c));
-            } while (next == state);
+            }
+            if (matches > 0) {
+                matchCount += matches * (passes + 1);
+                checkMatchStack();
+                S.MatchStateLengths[matchStates - 1] = std::uint16_t(p - token - (next < 0 && ended ? 0 : 1));
+            }
         }
         if (next < 0) break;
         state = next;
     }
+    const int length = int(p - token);
     if (ended)
         S.CurrentChar = 0;
     else if (length > 0)
-        S.CurrentChar = token[length - 1];
+        S.CurrentChar = char(p[-1]);
+    S.Cur = int(p - buffer);
+    S.TokenStart = int(token - buffer);
+    S.TokenData = S.Buffer + S.TokenStart;
     S.TokenLength = length;
     S.DfaState = state;
     S.MatchStateCount = matchStates;
@@ -264,7 +328,7 @@ bool SelectMatch(const CompiledAutomaton& a) {
             S.SelectedRule = rule;
             TruncateMatch(mark);
             if (!own) S.MarkPositions[rule] = 0;
-            S.LastMatchChar = S.Token[S.TokenLength - 1];
+            S.LastMatchChar = S.TokenData[S.TokenLength - 1];
             return true;
         }
     }
@@ -324,8 +388,7 @@ void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
 }
 
 void ResetScanner() {
-    S.Top = kPushbackSize;
-    S.TokenLength = 0;
+    ForgetBufferedInput();
     S.StartCondition = 0;
     S.AtLineStart = 1;
     S.LastMatchChar = 0;
@@ -334,14 +397,18 @@ void ResetScanner() {
 bool OpenScannerFile(const char* fileName) {
     S.InputEnded = false;
     S.EndedAtNul = false;
+    S.InputExhausted = false;
     MatchSerial = 0;
+    ForgetBufferedInput();
     return S.Input.OpenFile(fileName);
 }
 
 void OpenScannerText(std::string_view text) {
     S.InputEnded = false;
     S.EndedAtNul = false;
+    S.InputExhausted = false;
     MatchSerial = 0;
+    ForgetBufferedInput();
     S.Input.OpenText(text);
 }
 
@@ -353,34 +420,37 @@ std::int16_t Scan() {
     if (!S.Actions) S.Actions = &RuleActions;
     const std::uint64_t quiet = S.Actions == &RuleActions ? S.QuietRules : 0;
     for (;;) {
+        // The next piece is needed now or by the walk anyway.
+        if (S.Cur == S.PieceEnd) NextPiece(false);
         BeginMatch();
         // Most matches are one character that ends the walk at once (a
         // blank, most punctuation): the walk's outcome is known beforehand.
         const unsigned char c =
-            S.Top != kPushbackSize ? static_cast<unsigned char>(S.Pushback[S.Top]) : 0;
+            S.Cur != S.PieceEnd ? static_cast<unsigned char>(S.Buffer[S.Cur]) : 0;
         int rule = a.SingleCharacterRule(S.DfaState, c);
         if (rule != 0) {
             // The match stack and the automaton's state are not looked at
             // again before the next match starts them afresh.
-            ++S.Top;
+            ++S.Cur;
             unsigned char last = c;
             if (IsQuiet(quiet, rule)) {
                 // A run of matches without actions (the blanks of an
                 // indentation): each is still a match of its own.
                 for (;;) {
-                    if (S.Top == kPushbackSize) break;
+                    if (S.Cur == S.PieceEnd) break;
                     const int lineStart = last == '\n';
-                    const unsigned char next = static_cast<unsigned char>(S.Pushback[S.Top]);
+                    const unsigned char next = static_cast<unsigned char>(S.Buffer[S.Cur]);
                     const int nextRule = a.SingleCharacterRule(S.StartCondition + lineStart, next);
                     if (nextRule == 0 || !IsQuiet(quiet, nextRule)) break;
-                    ++S.Top;
+                    ++S.Cur;
                     ++MatchSerial;
                     S.AtLineStart = lineStart;
                     last = next;
                     rule = nextRule;
                 }
             }
-            S.Token[0] = char(last);
+            S.TokenStart = S.Cur - 1;
+            S.TokenData = S.Buffer + S.TokenStart;
             S.TokenLength = 1;
             S.CurrentChar = S.LastMatchChar = char(last);
             S.SelectedRule = rule;
@@ -404,11 +474,16 @@ void ScannerReturn(std::int16_t code) {
 
 void SetStartCondition(std::int16_t start) { S.StartCondition = start; }
 
-std::string_view TokenText() { return {S.Token, std::size_t(S.TokenLength)}; }
+std::string_view TokenText() { return {S.TokenData, std::size_t(S.TokenLength)}; }
 
 void PushBack(char c) {
-    if (S.Top == 0) ScannerFatal('A');
-    S.Pushback[--S.Top] = c;
+    if (S.PieceEnd - S.Cur >= kPushbackSize) ScannerFatal('A');
+    // The character goes where the match was read: TokenText moves aside.
+    if (S.TokenData != S.TokenCopy && S.TokenLength > 0) {
+        std::memcpy(S.TokenCopy, S.TokenData, std::size_t(S.TokenLength));
+        S.TokenData = S.TokenCopy;
+    }
+    S.Buffer[--S.Cur] = c;
 }
 
 void ScannerFatal(char letter) {

@@ -51,6 +51,8 @@ public:
     const std::uint16_t* Marks() const { return marks_.data(); }
     // The next state on character c, or -1.
     int Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
+    // The next states of all 256 characters.
+    const std::int16_t* Row(int state) const { return next_.data() + std::size_t(state) * 256; }
     // For a start state: the rule that a match of the single character c
     // always selects (its next state goes nowhere further), or 0.
     int SingleCharacterRule(int startState, unsigned char c) const {

@@ -16,15 +16,9 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The first CR, LF or Ctrl-Z in [p, stop), or stop. memchr is much faster
-// than a loop over the characters; lines are short, so the searches for CR
-// and Ctrl-Z cover one line only.
-const char* LineEndOrCtrlZ(const char* p, const char* stop) {
-    const void* lf = std::memchr(p, '\n', stop - p);
-    const char* end = lf ? static_cast<const char*>(lf) : stop;
-    if (const void* cr = std::memchr(p, '\r', end - p)) end = static_cast<const char*>(cr);
-    if (const void* z = std::memchr(p, kCtrlZ, end - p)) end = static_cast<const char*>(z);
-    return end;
+const char* Find(const char* p, const char* end, char c) {
+    const void* hit = std::memchr(p, c, std::size_t(end - p));
+    return hit ? static_cast<const char*>(hit) : end;
 }
 
 }  // namespace
@@ -55,8 +49,9 @@ void ScannerInput::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     open_ = false;
-    exhausted_ = skipLineFeed_ = lineStarted_ = false;
-    cur_ = end_ = nullptr;
+    exhausted_ = skipLineFeed_ = false;
+    lastDelivered_ = '\n';
+    cur_ = end_ = nextCr_ = nextCtrlZ_ = nullptr;
 }
 
 bool ScannerInput::Fill() {
@@ -65,6 +60,7 @@ bool ScannerInput::Fill() {
         ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
         if (n > 0) {
             cur_ = buffer_;
+            nextCr_ = nextCtrlZ_ = nullptr;
             end_ = buffer_ + n;
             return true;
         }
@@ -74,11 +70,16 @@ bool ScannerInput::Fill() {
     }
 }
 
-std::size_t ScannerInput::ReadPiece(char* dest, std::size_t max, bool& lineEnded) {
-    lineEnded = false;
+const char* ScannerInput::NextSpecial() {
+    if (!nextCr_ || nextCr_ < cur_) nextCr_ = Find(cur_, end_, '\r');
+    if (!nextCtrlZ_ || nextCtrlZ_ < cur_) nextCtrlZ_ = Find(cur_, end_, kCtrlZ);
+    return std::min(nextCr_, nextCtrlZ_);
+}
+
+std::size_t ScannerInput::Read(char* dest, std::size_t max) {
     std::size_t n = 0;
-    if (!open_ || exhausted_) return 0;
-    while (n < max) {
+    if (!open_) return 0;
+    while (n < max && !exhausted_) {
         if (cur_ == end_ && !Fill()) {
             exhausted_ = true;
             break;
@@ -90,30 +91,27 @@ std::size_t ScannerInput::ReadPiece(char* dest, std::size_t max, bool& lineEnded
                 continue;
             }
         }
-        const char* stop = cur_ + std::min<std::size_t>(end_ - cur_, max - n);
-        const char* p = LineEndOrCtrlZ(cur_, stop);
-        std::memcpy(dest + n, cur_, p - cur_);
-        n += p - cur_;
-        cur_ = p;
-        if (p == stop) continue;
-        const char c = *cur_++;
-        if (c == kCtrlZ) {
+        // Plain text up to the next CR or Ctrl-Z goes as it stands.
+        const char* special = NextSpecial();
+        const std::size_t plain = std::min<std::size_t>(special - cur_, max - n);
+        std::memcpy(dest + n, cur_, plain);
+        n += plain;
+        cur_ += plain;
+        if (cur_ != special || special == end_ || n == max) continue;
+        ++cur_;
+        if (*special == kCtrlZ) {
             exhausted_ = true;
             break;
         }
-        skipLineFeed_ = (c == '\r');
-        lineEnded = true;
-        lineStarted_ = false;
-        return n;
+        dest[n++] = '\n';
+        skipLineFeed_ = true;
     }
-    if (exhausted_) {
-        // The last line ends with the input, but no empty line follows a
-        // line end at the very end.
-        lineEnded = n > 0 || lineStarted_;
-        lineStarted_ = false;
-        return n;
+    if (n > 0) lastDelivered_ = dest[n - 1];
+    // The last line ends with the input.
+    if (exhausted_ && n < max && lastDelivered_ != '\n') {
+        dest[n++] = '\n';
+        lastDelivered_ = '\n';
     }
-    lineStarted_ = true;
     return n;
 }
 

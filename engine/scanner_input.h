@@ -1,11 +1,10 @@
 #pragma once
-// The scanner's source: a file or text in memory, read line by line.
+// The scanner's source: a file or text in memory, read as a stream of lines.
 //
-// A line ends at CR, at LF or at the pair CR LF (one line end); Ctrl-Z ends
-// the input as its physical end does. A line of any length is delivered in
-// pieces, the line end reported only with the piece that reaches it. The last
-// line counts as ended even without a line end, and input that ends with a
-// line end has no empty line after it.
+// A line ends at CR, at LF or at the pair CR LF (one line end), and every
+// line end is delivered as one LF; Ctrl-Z ends the input as its physical end
+// does. The last line counts as ended even without a line end (an LF is
+// added), and input that ends with a line end has no empty line after it.
 #include <cstddef>
 #include <string_view>
 
@@ -21,22 +20,26 @@ public:
     void OpenText(std::string_view text);
     void Close();
 
-    // Copies up to max characters of the current line to dest and returns how
-    // many. lineEnded tells whether the line's end was reached; 0 characters
-    // with lineEnded false means the input is exhausted. Throws EInOutError
-    // when reading the file fails.
-    std::size_t ReadPiece(char* dest, std::size_t max, bool& lineEnded);
+    // Copies up to max characters of the stream to dest and returns how many;
+    // 0 once the input is exhausted. Throws EInOutError when reading the file
+    // fails.
+    std::size_t Read(char* dest, std::size_t max);
 
 private:
     bool Fill();  // refills the window from the file; false at its end
+    // The first CR or Ctrl-Z at or after cur_, or end_; found once per window
+    // and remembered, so that neither search covers the same text twice.
+    const char* NextSpecial();
 
     bool open_ = false;
     bool exhausted_ = false;     // physical end or Ctrl-Z seen
     bool skipLineFeed_ = false;  // the previous line ended with CR
-    bool lineStarted_ = false;   // characters of the current line were delivered
+    char lastDelivered_ = '\n';  // an LF is added at the end unless this is one
     int fd_ = -1;                // -1 for text in memory
     const char* cur_ = nullptr;  // window of characters not yet delivered
     const char* end_ = nullptr;
+    const char* nextCr_ = nullptr;     // first CR at or after cur_, or end_; nullptr: not searched
+    const char* nextCtrlZ_ = nullptr;  // the same for Ctrl-Z
     char buffer_[kReadBufferSize] = {};
 };
 
