@@ -1,5 +1,6 @@
 #include "format_run.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -16,40 +17,54 @@ thread_local constinit RunState Run;
 
 namespace {
 
-constexpr std::size_t kMaxHostText = 255;
+using output_detail::kMaxHostText;
 
 thread_local constinit bool RunInProgress = false;
 // Room for a re-cased word: a match holds at most kMaxTokenLength characters.
 thread_local constinit char CaseBuffer[kMaxTokenLength + 1] = {};
 
-constexpr bool IsWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+// Case conversion eight characters at a time: only the ASCII letters change.
+// A byte gets 0x20 in the mask when it lies in [low, high].
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+template <char Low, char High>
+constexpr std::uint64_t CaseBitsOf(std::uint64_t x) {
+    const std::uint64_t seven = x & ~kHigh;
+    const std::uint64_t atLeastLow = seven + kOnes * (0x80 - Low);
+    const std::uint64_t aboveHigh = seven + kOnes * (0x80 - High - 1);
+    return ((atLeastLow & ~aboveHigh & ~x) & kHigh) >> 2;
 }
+constexpr std::uint64_t ToLower8(std::uint64_t x) { return x | CaseBitsOf<'A', 'Z'>(x); }
+constexpr std::uint64_t ToUpper8(std::uint64_t x) { return x & ~CaseBitsOf<'a', 'z'>(x); }
+static_assert(ToLower8(0x5A41405B7A61C1DAull) == 0x7A61405B7A61C1DAull);
+static_assert(ToUpper8(0x7A61607B5A41E1FAull) == 0x5A41607B5A41E1FAull);
 
-constexpr bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-constexpr bool WouldJoin(char last, char first) {
-    return (IsWordChar(last) && IsWordChar(first)) || (last == '$' && IsHexDigit(first));
-}
-
-// Case tables over all 256 byte values: only the ASCII letters change.
-struct CaseTable {
-    char Map[256];
-    constexpr explicit CaseTable(bool upper) : Map() {
-        for (int c = 0; c < 256; ++c) Map[c] = upper ? UpperChar(char(c)) : LowerChar(char(c));
+template <std::uint64_t (*Convert)(std::uint64_t)>
+void ConvertCase(const char* from, char* to, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, from + i, 8);
+        x = Convert(x);
+        std::memcpy(to + i, &x, 8);
     }
-    char operator[](char c) const { return Map[static_cast<unsigned char>(c)]; }
-};
-constexpr CaseTable kUpper(true), kLower(false);
+    if (i < n) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, from + i, n - i);
+        x = Convert(x);
+        std::memcpy(to + i, &x, n - i);
+    }
+}
 
 std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
     const std::size_t n = std::min(word.size(), sizeof CaseBuffer);
-    const CaseTable& table = rule == AllUpper ? kUpper : kLower;
-    for (std::size_t i = 0; i < n; ++i) CaseBuffer[i] = table[word[i]];
-    if (rule == FirstBig) CaseBuffer[0] = kUpper[CaseBuffer[0]];
+    if (rule == AllUpper) {
+        ConvertCase<ToUpper8>(word.data(), CaseBuffer, n);
+    } else {
+        ConvertCase<ToLower8>(word.data(), CaseBuffer, n);
+        if (rule == FirstBig) CaseBuffer[0] = UpperChar(CaseBuffer[0]);
+    }
     return {CaseBuffer, n};
 }
 
@@ -163,23 +178,35 @@ std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                       writeNewLine, reportMessage, options);
 }
 
-void HostWriteText(std::string_view text, TokenClass cls) {
-    if (!text.empty()) {
-        Run.LastOutputChar = text.back();
-        Run.LastTextMatch = CurrentMatchSerial();
-    }
-    if (text.size() <= kMaxHostText) [[likely]] {
-        (*Run.WriteText)(text, cls);
-        return;
-    }
-    // The host takes at most 255 characters at a time: longer texts go in
-    // consecutive pieces of the same class.
+namespace output_detail {
+
+// The host takes at most 255 characters at a time: longer texts go in
+// consecutive pieces of the same class.
+void WriteInPieces(std::string_view text, TokenClass cls) {
+    Run.LastOutputChar = text.back();
+    Run.LastTextMatch = CurrentMatchSerial();
     do {
         const std::string_view piece = text.substr(0, kMaxHostText);
         (*Run.WriteText)(piece, cls);
         text.remove_prefix(piece.size());
     } while (!text.empty());
 }
+
+void StartPendingLine() {
+    if (Run.Options.newlining == 0) HostWriteNewLine();
+    if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+    Run.NewLinePending = false;
+}
+
+// Words that the source separates are never joined, nor is a lone "$"
+// turned into a hexadecimal number; texts of one match, or of two adjacent
+// matches (0FFh is "0" and "FFh"), stay together.
+void SeparateWords() {
+    const std::uint32_t serial = CurrentMatchSerial();
+    if (serial != Run.LastTextMatch && serial != Run.LastTextMatch + 1) HostWriteText(" ", ClassLayout);
+}
+
+}  // namespace output_detail
 
 void HostWriteNewLine() {
     Run.LastOutputChar = 0;
@@ -188,23 +215,6 @@ void HostWriteNewLine() {
 
 void HostReportMessage(std::string_view text) {
     (*Run.ReportMessage)(text.substr(0, kMaxHostText));
-}
-
-void EmitText(std::string_view text, TokenClass cls) {
-    if (Run.NewLinePending) {
-        if (Run.Options.newlining == 0) HostWriteNewLine();
-        if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
-        Run.NewLinePending = false;
-    }
-    // Words that the source separates are never joined, nor is a lone "$"
-    // turned into a hexadecimal number; texts of one match, or of two
-    // adjacent matches (0FFh is "0" and "FFh"), stay together.
-    if (!text.empty() && WouldJoin(Run.LastOutputChar, text.front())) {
-        const std::uint32_t serial = CurrentMatchSerial();
-        if (serial != Run.LastTextMatch && serial != Run.LastTextMatch + 1)
-            HostWriteText(" ", ClassLayout);
-    }
-    HostWriteText(text, cls);
 }
 
 void EmitSpace() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "format_options.h"
+#include "scanner.h"
 
 namespace korvelin {
 
@@ -76,8 +77,14 @@ struct RunState {
 };
 extern thread_local constinit RunState Run;
 
+// Direct host calls, which take no pending line break and write no
+// indentation (used by rule actions that bypass EmitText).
+inline void HostWriteText(std::string_view text, TokenClass cls);
+void HostWriteNewLine();
+void HostReportMessage(std::string_view text);
+
 // Output primitives.
-void EmitText(std::string_view text, TokenClass cls);
+inline void EmitText(std::string_view text, TokenClass cls);
 void EmitSpace();
 void EmitReservedWord(std::string_view word);
 void EmitStdDirective(std::string_view word);
@@ -89,17 +96,64 @@ void RequestNewLine();
 void CancelNewLine();
 void BreakLineNow();
 
-// Direct host calls, which take no pending line break and write no
-// indentation (used by rule actions that bypass EmitText).
-void HostWriteText(std::string_view text, TokenClass cls);
-void HostWriteNewLine();
-void HostReportMessage(std::string_view text);
-
 // Case conversions; only ASCII letters change.
 std::string UpperText(std::string_view text);
 std::string LowerText(std::string_view text);
 std::string FirstBigText(std::string_view text);
 constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+
+// Every text of a run goes through EmitText and HostWriteText, so their
+// usual paths are inline and the rare ones are not.
+namespace output_detail {
+
+inline constexpr std::size_t kMaxHostText = 255;
+
+void WriteInPieces(std::string_view text, TokenClass cls);
+void StartPendingLine();
+void SeparateWords();
+
+// Bit 1: a word character (A-Z, a-z, 0-9, _); bit 2: a hexadecimal digit.
+inline constexpr struct CharKinds {
+    std::uint8_t Kind[256];
+    constexpr CharKinds() : Kind() {
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            const bool digit = c >= '0' && c <= '9';
+            const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+            Kind[c] = std::uint8_t((letter || digit || c == '_' ? 1 : 0) | (hex ? 2 : 0));
+        }
+    }
+    std::uint8_t operator[](char c) const { return Kind[static_cast<unsigned char>(c)]; }
+} kCharKinds;
+
+// Whether text starting with first, written directly after last, would run
+// into it: two word characters, or a "$" and a hexadecimal digit.
+inline bool WouldJoin(char last, char first) {
+    const std::uint8_t f = kCharKinds[first];
+    return (kCharKinds[last] & f & 1) != 0 || (last == '$' && (f & 2) != 0);
+}
+
+}  // namespace output_detail
+
+inline void HostWriteText(std::string_view text, TokenClass cls) {
+    if (text.size() > output_detail::kMaxHostText) [[unlikely]] {
+        output_detail::WriteInPieces(text, cls);
+        return;
+    }
+    if (!text.empty()) {
+        Run.LastOutputChar = text.back();
+        Run.LastTextMatch = CurrentMatchSerial();
+    }
+    (*Run.WriteText)(text, cls);
+}
+
+inline void EmitText(std::string_view text, TokenClass cls) {
+    if (Run.NewLinePending) [[unlikely]]
+        output_detail::StartPendingLine();
+    if (!text.empty() && output_detail::WouldJoin(Run.LastOutputChar, text.front())) [[unlikely]]
+        output_detail::SeparateWords();
+    HostWriteText(text, cls);
+}
 
 }  // namespace korvelin

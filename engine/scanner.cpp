@@ -94,7 +94,8 @@ struct ScannerState {
     // stack is [Cur, PieceEnd), and pushing back moves Cur down into the
     // characters already read, which is what the kPushbackSize characters in
     // front of the data are for. A match is the characters it read, in
-    // place: TokenText needs no copy and TruncateMatch only moves Cur back.
+    // place: TokenText needs no copy, and putting back what a match read
+    // beyond its length only moves Cur back.
     char Buffer[kPushbackSize + kDataSize] = {};
     int Cur = kPushbackSize;
     int PieceEnd = kPushbackSize;
@@ -194,39 +195,24 @@ inline int NextInputChar() {
     return static_cast<unsigned char>(S.Buffer[S.Cur++]);
 }
 
-// Puts back the characters of TokenText beyond length n, in their order.
-void TruncateMatch(int n) {
-    const int count = S.TokenLength - n;
-    if (count <= 0) return;
-    if (S.PieceEnd - S.Cur + count > kPushbackSize) ScannerFatal('A');
-    S.Cur -= count;
-    S.TokenLength = n;
-}
-
-void BeginMatch() {
-    if (S.LastMatchChar != 0) S.AtLineStart = S.LastMatchChar == '\n';
-    S.DfaState = S.StartCondition + S.AtLineStart;
-    S.TokenStart = S.Cur;
-    S.TokenData = S.Buffer + S.Cur;
-    S.TokenLength = 0;
-    S.MatchStateCount = 0;
-    S.MatchCount = 0;
-    S.ScanDone = false;
-    ++MatchSerial;
-}
-
-// The hot loop: per state its marks and matches, then one table look-up per
-// character, read in place. Kept in locals so that stores do not force the
-// scanner state to be reloaded.
-void Walk(const CompiledAutomaton& a) {
+// The walk of one match from startState, from S.Cur: per state its marks
+// and matches, then one table look-up per character, read in place. Kept in
+// locals so that stores do not force the scanner state to be reloaded. Then
+// the selection: the topmost rule of the match stack that has a mark;
+// entries without one are dropped. Returns the rule, or 0 when none has a
+// mark (all that was read is put back).
+int WalkAndSelect(const CompiledAutomaton& a, int startState) {
     const std::uint16_t* markList = a.Marks();
     std::uint16_t* marks = S.MarkPositions;
+    std::int16_t* matchStateList = S.MatchStates;
+    std::uint16_t* matchLengths = S.MatchStateLengths;
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
-    const unsigned char* token = buffer + S.TokenStart;
-    const unsigned char* p = buffer + S.Cur;
+    S.TokenStart = S.Cur;
+    const unsigned char* token = buffer + S.Cur;
+    const unsigned char* p = token;
     // Reading stops at the end of the piece or at the longest match allowed.
     const unsigned char* stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
-    int state = S.DfaState;
+    int state = startState;
     int matchStates = 0;
     int matchCount = 0;
     bool ended = false;
@@ -259,17 +245,17 @@ void Walk(const CompiledAutomaton& a) {
         if (matches > 0) {
             matchCount += matches;
             checkMatchStack();
-            S.MatchStates[matchStates] = std::int16_t(state);
-            S.MatchStateLengths[matchStates++] = std::uint16_t(p - token);
+            matchStateList[matchStates] = std::int16_t(state);
+            matchLengths[matchStates++] = std::uint16_t(p - token);
         }
         if (!info.HasTransitions) break;
         if (p == stop && !more()) break;
-        int next = a.Next(state, *p++);
+        const std::int16_t* row = a.Row(state);
+        int next = row[*p++];
         if (next == state && info.Repeatable) {
             // Runs of one state (identifiers, comment text, blanks before a
             // look-ahead): each pass would push the same matches again, so
             // only the last pass's length is kept and the passes are counted.
-            const std::int16_t* row = a.Row(state);
             int passes = 0;
             for (;;) {
                 const unsigned char* q = p;
@@ -293,7 +279,7 @@ void Walk(const CompiledAutomaton& a) {
             if (matches > 0) {
                 matchCount += matches * (passes + 1);
                 checkMatchStack();
-                S.MatchStateLengths[matchStates - 1] = std::uint16_t(p - token - (next < 0 && ended ? 0 : 1));
+                matchLengths[matchStates - 1] = std::uint16_t(p - token - (ended ? 0 : 1));
             }
         }
         if (next < 0) break;
@@ -304,37 +290,37 @@ void Walk(const CompiledAutomaton& a) {
         S.CurrentChar = 0;
     else if (length > 0)
         S.CurrentChar = char(p[-1]);
-    S.Cur = int(p - buffer);
     S.TokenStart = int(token - buffer);
     S.TokenData = S.Buffer + S.TokenStart;
-    S.TokenLength = length;
     S.DfaState = state;
     S.MatchStateCount = matchStates;
     S.MatchCount = matchCount;
-}
 
-// The topmost rule of the match stack that has a mark; entries without one
-// are dropped.
-bool SelectMatch(const CompiledAutomaton& a) {
+    // Puts back what was read beyond the match's length n.
+    auto keep = [&](int n) {
+        const int count = length - n;
+        if (count > 0 && S.PieceEnd - int(p - buffer) + count > kPushbackSize) ScannerFatal('A');
+        S.Cur = int(p - buffer) - count;
+        S.TokenLength = n;
+    };
     const std::uint16_t* matchList = a.Tables().MatchList;
-    for (int v = S.MatchStateCount - 1; v >= 0; --v) {
-        const CompiledAutomaton::StateInfo& info = a.Info(S.MatchStates[v]);
+    for (int v = matchStates - 1; v >= 0; --v) {
+        const CompiledAutomaton::StateInfo& info = a.Info(matchStateList[v]);
         for (int i = info.FirstMatch; i < info.EndMatch; ++i) {
             const int rule = matchList[i];
             if (rule > kMaxRuleNumber) continue;
             const bool own = a.MarkedWhereItMatches(rule);
-            const int mark = own ? S.MatchStateLengths[v] : S.MarkPositions[rule];
+            const int mark = own ? matchLengths[v] : marks[rule];
             if (mark == 0) continue;
-            S.SelectedRule = rule;
-            TruncateMatch(mark);
-            if (!own) S.MarkPositions[rule] = 0;
-            S.LastMatchChar = S.TokenData[S.TokenLength - 1];
-            return true;
+            keep(mark);
+            if (!own) marks[rule] = 0;
+            S.LastMatchChar = char(token[mark - 1]);
+            return rule;
         }
     }
-    TruncateMatch(0);
+    keep(0);
     S.LastMatchChar = 0;
-    return false;
+    return 0;
 }
 
 // Takes one character no rule matched. Returns true at the end of the input.
@@ -352,8 +338,6 @@ bool DefaultAction() {
     S.LastMatchChar = 0;
     return true;
 }
-
-bool IsQuiet(std::uint64_t quiet, int rule) { return rule < 64 && (quiet >> rule & 1); }
 
 void EndInput() {
     S.Input.Close();
@@ -418,52 +402,75 @@ std::int16_t Scan() {
     if (S.InputEnded) return TokEndOfInput;
     const CompiledAutomaton& a = ActiveAutomaton();
     if (!S.Actions) S.Actions = &RuleActions;
-    const std::uint64_t quiet = S.Actions == &RuleActions ? S.QuietRules : 0;
+    const RuleActionProc actions = S.Actions;
+    const std::uint64_t quiet = actions == &RuleActions ? S.QuietRules : 0;
+    auto isQuiet = [quiet](int rule) { return rule < 64 && (quiet >> rule & 1); };
+    const std::uint16_t* single = a.SingleCharacterRules();
+    const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
+    S.ScanDone = false;
+
+    // The state of the match loop lives in locals between the calls that
+    // read or change it in the scanner state.
+    int cur, pieceEnd, startCondition, atLineStart;
+    char lastChar;
+    std::uint32_t serial;
+    auto reload = [&] {
+        cur = S.Cur;
+        pieceEnd = S.PieceEnd;
+        startCondition = S.StartCondition;
+        atLineStart = S.AtLineStart;
+        lastChar = S.LastMatchChar;
+        serial = MatchSerial;
+    };
+    auto store = [&] {
+        S.Cur = cur;
+        S.AtLineStart = atLineStart;
+        S.LastMatchChar = lastChar;
+        MatchSerial = serial;
+    };
+    reload();
     for (;;) {
         // The next piece is needed now or by the walk anyway.
-        if (S.Cur == S.PieceEnd) NextPiece(false);
-        BeginMatch();
-        // Most matches are one character that ends the walk at once (a
-        // blank, most punctuation): the walk's outcome is known beforehand.
-        const unsigned char c =
-            S.Cur != S.PieceEnd ? static_cast<unsigned char>(S.Buffer[S.Cur]) : 0;
-        int rule = a.SingleCharacterRule(S.DfaState, c);
-        if (rule != 0) {
-            // The match stack and the automaton's state are not looked at
-            // again before the next match starts them afresh.
-            ++S.Cur;
-            unsigned char last = c;
-            if (IsQuiet(quiet, rule)) {
-                // A run of matches without actions (the blanks of an
-                // indentation): each is still a match of its own.
-                for (;;) {
-                    if (S.Cur == S.PieceEnd) break;
-                    const int lineStart = last == '\n';
-                    const unsigned char next = static_cast<unsigned char>(S.Buffer[S.Cur]);
-                    const int nextRule = a.SingleCharacterRule(S.StartCondition + lineStart, next);
-                    if (nextRule == 0 || !IsQuiet(quiet, nextRule)) break;
-                    ++S.Cur;
-                    ++MatchSerial;
-                    S.AtLineStart = lineStart;
-                    last = next;
-                    rule = nextRule;
-                }
-            }
-            S.TokenStart = S.Cur - 1;
-            S.TokenData = S.Buffer + S.TokenStart;
-            S.TokenLength = 1;
-            S.CurrentChar = S.LastMatchChar = char(last);
-            S.SelectedRule = rule;
-            if (!IsQuiet(quiet, rule)) S.Actions(rule);
-        } else {
-            Walk(a);
-            if (SelectMatch(a)) {
-                if (!IsQuiet(quiet, S.SelectedRule)) S.Actions(S.SelectedRule);
-            }
-            else if (DefaultAction())
-                EndInput();
+        if (cur == pieceEnd) {
+            store();
+            NextPiece(false);
+            reload();
         }
-        if (S.ScanDone) return S.ScanResult;
+        if (lastChar != 0) atLineStart = lastChar == '\n';
+        ++serial;
+        // Most matches are one character that ends the walk at once (a
+        // blank, most punctuation): the walk's outcome is known beforehand,
+        // and the match stack and the automaton's state are not looked at
+        // again before the next match starts them afresh.
+        int rule = cur != pieceEnd ? single[(startCondition + atLineStart) * 256 + buffer[cur]] : 0;
+        if (rule != 0) {
+            lastChar = char(buffer[cur++]);
+            // A match without an action (a blank of an indentation) is still
+            // a match of its own, but nothing can see its text.
+            if (isQuiet(rule)) continue;
+            store();
+            S.TokenStart = cur - 1;
+            S.TokenData = S.Buffer + cur - 1;
+            S.TokenLength = 1;
+            S.CurrentChar = lastChar;
+            S.SelectedRule = rule;
+            actions(rule);
+        } else {
+            store();
+            S.DfaState = startCondition + atLineStart;
+            rule = WalkAndSelect(a, S.DfaState);
+            if (rule != 0) {
+                S.SelectedRule = rule;
+                if (!isQuiet(rule)) actions(rule);
+            } else if (DefaultAction()) {
+                EndInput();
+            }
+        }
+        reload();
+        if (S.ScanDone) {
+            S.ScanDone = false;
+            return S.ScanResult;
+        }
     }
 }
 

@@ -58,6 +58,8 @@ public:
     int SingleCharacterRule(int startState, unsigned char c) const {
         return singleCharacterRule_[startState * 256 + c];
     }
+    // The same for all ten start states, 256 entries each.
+    const std::uint16_t* SingleCharacterRules() const { return singleCharacterRule_.data(); }
     // True when the rule's mark is the position of its latest matching state.
     bool MarkedWhereItMatches(int rule) const {
         return rule <= kMaxRuleNumber && markedWhereItMatches_[rule];
