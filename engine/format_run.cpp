@@ -39,7 +39,17 @@ constexpr std::uint64_t ToUpper8(std::uint64_t x) { return x & ~CaseBitsOf<'a', 
 static_assert(ToLower8(0x5A41405B7A61C1DAull) == 0x7A61405B7A61C1DAull);
 static_assert(ToUpper8(0x7A61607B5A41E1FAull) == 0x5A41607B5A41E1FAull);
 
-template <std::uint64_t (*Convert)(std::uint64_t)>
+// Byte tables for the characters after the last whole eight.
+struct CaseTable {
+    char Map[256];
+    constexpr explicit CaseTable(bool upper) : Map() {
+        for (int c = 0; c < 256; ++c) Map[c] = upper ? UpperChar(char(c)) : LowerChar(char(c));
+    }
+    char operator[](char c) const { return Map[static_cast<unsigned char>(c)]; }
+};
+constexpr CaseTable kUpper(true), kLower(false);
+
+template <std::uint64_t (*Convert)(std::uint64_t), const CaseTable& Table>
 void ConvertCase(const char* from, char* to, std::size_t n) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -48,21 +58,16 @@ void ConvertCase(const char* from, char* to, std::size_t n) {
         x = Convert(x);
         std::memcpy(to + i, &x, 8);
     }
-    if (i < n) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, from + i, n - i);
-        x = Convert(x);
-        std::memcpy(to + i, &x, n - i);
-    }
+    for (; i < n; ++i) to[i] = Table[from[i]];
 }
 
 std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
     const std::size_t n = std::min(word.size(), sizeof CaseBuffer);
     if (rule == AllUpper) {
-        ConvertCase<ToUpper8>(word.data(), CaseBuffer, n);
+        ConvertCase<ToUpper8, kUpper>(word.data(), CaseBuffer, n);
     } else {
-        ConvertCase<ToLower8>(word.data(), CaseBuffer, n);
+        ConvertCase<ToLower8, kLower>(word.data(), CaseBuffer, n);
         if (rule == FirstBig) CaseBuffer[0] = UpperChar(CaseBuffer[0]);
     }
     return {CaseBuffer, n};

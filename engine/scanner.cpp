@@ -55,6 +55,18 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
                 }
         }
     }
+    plain_.resize(info_.size());
+    for (std::size_t s = 0; s < info_.size(); ++s) {
+        const StateInfo& info = info_[s];
+        PlainState& plain = plain_[s];
+        const int matches = info.EndMatch - info.FirstMatch;
+        for (int i = info.FirstMatch; i < info.EndMatch && plain.Rule == 0; ++i)
+            if (tables.MatchList[i] <= kMaxRuleNumber) plain.Rule = tables.MatchList[i];
+        plain.Matches = std::uint8_t(std::min(matches, 255));
+        plain.Flags = std::uint8_t((info.Repeatable && matches < 255 ? kPlain : 0) |
+                                   (info.HasTransitions ? kHasTransitions : 0) |
+                                   (info.Repeatable ? kRepeatable : 0));
+    }
     singleCharacterRule_.assign(10 * 256, 0);
     for (int s = 0; s < std::min<int>(10, tables.StateCount); ++s) {
         const StateInfo& start = info_[s];
@@ -201,7 +213,60 @@ inline int NextInputChar() {
 // the selection: the topmost rule of the match stack that has a mark;
 // entries without one are dropped. Returns the rule, or 0 when none has a
 // mark (all that was read is put back).
+// The walk and the selection of a match that passes only plain states and
+// stays within the piece: no marks are kept one by one, so the match is the
+// latest plain state's rule. Returns false, having changed nothing, when the
+// match needs the general walk.
+bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
+    const CompiledAutomaton::PlainState* plain = a.PlainStates();
+    const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
+    const unsigned char* const token = buffer + S.Cur;
+    const unsigned char* p = token;
+    // The general walk also handles the end of the piece and the longest
+    // match allowed.
+    const unsigned char* const stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
+    int state = startState;
+    int matchCount = 0;
+    int rule = 0;
+    const unsigned char* end = token;  // of the match selected so far
+    for (;;) {
+        const CompiledAutomaton::PlainState info = plain[state];
+        if (!(info.Flags & CompiledAutomaton::kPlain)) return false;
+        matchCount += info.Matches;
+        if (info.Rule != 0) {
+            rule = info.Rule;
+            end = p;
+        }
+        if (!(info.Flags & CompiledAutomaton::kHasTransitions)) break;
+        if (p == stop) return false;
+        const std::int16_t* row = a.Row(state);
+        int next = row[*p++];
+        if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
+            const unsigned char* q = p;
+            while (q != stop && row[*q] == state) ++q;
+            if (q == stop) return false;
+            matchCount += info.Matches * int(q - p + 1);
+            if (info.Rule != 0) end = q;
+            p = q + 1;
+            next = row[*q];
+        }
+        if (next < 0) break;
+        state = next;
+    }
+    if (rule == 0 || end == token || matchCount > kMatchStackSize) return false;
+    S.TokenStart = int(token - buffer);
+    S.TokenData = S.Buffer + S.TokenStart;
+    S.CurrentChar = char(p[-1]);
+    S.Cur = int(end - buffer);
+    S.TokenLength = int(end - token);
+    S.LastMatchChar = char(end[-1]);
+    S.DfaState = state;
+    selected = rule;
+    return true;
+}
+
 int WalkAndSelect(const CompiledAutomaton& a, int startState) {
+    if (int rule; PlainWalk(a, startState, rule)) return rule;
     const std::uint16_t* markList = a.Marks();
     std::uint16_t* marks = S.MarkPositions;
     std::int16_t* matchStateList = S.MatchStates;

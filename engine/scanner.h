@@ -45,9 +45,20 @@ public:
         bool Repeatable;
     };
 
+    // What a walk through states without marks kept one by one needs: in
+    // such a state every match is marked where it matches, so the match is
+    // the lowest-numbered rule of the latest matching state passed.
+    struct PlainState {
+        std::uint16_t Rule;      // its lowest rule number up to kMaxRuleNumber, or 0
+        std::uint8_t Matches;    // how many rules its match list holds
+        std::uint8_t Flags;      // kPlain, kHasTransitions, kRepeatable
+    };
+    static constexpr std::uint8_t kPlain = 1, kHasTransitions = 2, kRepeatable = 4;
+
     explicit CompiledAutomaton(const AutomatonTables& tables);
     const AutomatonTables& Tables() const { return tables_; }
     const StateInfo& Info(int state) const { return info_[state]; }
+    const PlainState* PlainStates() const { return plain_.data(); }
     const std::uint16_t* Marks() const { return marks_.data(); }
     // The next state on character c, or -1.
     int Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
@@ -69,6 +80,7 @@ private:
     AutomatonTables tables_;
     std::vector<std::int16_t> next_;
     std::vector<StateInfo> info_;
+    std::vector<PlainState> plain_;
     std::vector<std::uint16_t> marks_;
     std::vector<bool> markedWhereItMatches_;
     std::vector<std::uint16_t> singleCharacterRule_;  // for the ten start states
