@@ -134,7 +134,16 @@ struct ScannerState {
     int SelectedRule = 0;
     bool ScanDone = false;
     std::int16_t ScanResult = 0;
+
+    // The single-character rules of the ten start states, with kQuietMatch
+    // added to the rules whose matches need no action; made for the
+    // automaton and quiet rules of SingleFor.
+    std::uint16_t Single[10 * 256] = {};
+    const CompiledAutomaton* SingleFor = nullptr;
+    std::uint64_t SingleQuiet = 0;
 };
+
+constexpr std::uint16_t kQuietMatch = 0x8000;
 
 thread_local constinit ScannerState S;
 
@@ -434,6 +443,7 @@ void SetQuietRules(std::uint64_t rules) { S.QuietRules = rules; }
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
     S.Automaton = automaton;
     S.Actions = actions;
+    S.SingleFor = nullptr;  // another automaton may now live at the same address
 }
 
 void ResetScanner() {
@@ -463,6 +473,23 @@ void OpenScannerText(std::string_view text) {
 
 void CloseScannerInput() { S.Input.Close(); }
 
+namespace {
+
+const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint64_t quiet) {
+    if (S.SingleFor != &a || S.SingleQuiet != quiet) {
+        const std::uint16_t* rules = a.SingleCharacterRules();
+        for (int i = 0; i < 10 * 256; ++i) {
+            const int rule = rules[i];
+            S.Single[i] = std::uint16_t(rule | (rule < 64 && (quiet >> rule & 1) ? kQuietMatch : 0));
+        }
+        S.SingleFor = &a;
+        S.SingleQuiet = quiet;
+    }
+    return S.Single;
+}
+
+}  // namespace
+
 std::int16_t Scan() {
     if (S.InputEnded) return TokEndOfInput;
     const CompiledAutomaton& a = ActiveAutomaton();
@@ -470,19 +497,20 @@ std::int16_t Scan() {
     const RuleActionProc actions = S.Actions;
     const std::uint64_t quiet = actions == &RuleActions ? S.QuietRules : 0;
     auto isQuiet = [quiet](int rule) { return rule < 64 && (quiet >> rule & 1); };
-    const std::uint16_t* single = a.SingleCharacterRules();
+    const std::uint16_t* single = SingleCharacterTable(a, quiet);
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     S.ScanDone = false;
 
     // The state of the match loop lives in locals between the calls that
     // read or change it in the scanner state.
-    int cur, pieceEnd, startCondition, atLineStart;
+    int cur, pieceEnd, atLineStart;
+    const std::uint16_t* startRows;  // of the start condition: not at a line start, at one
     char lastChar;
     std::uint32_t serial;
     auto reload = [&] {
         cur = S.Cur;
         pieceEnd = S.PieceEnd;
-        startCondition = S.StartCondition;
+        startRows = single + S.StartCondition * 256;
         atLineStart = S.AtLineStart;
         lastChar = S.LastMatchChar;
         serial = MatchSerial;
@@ -507,12 +535,20 @@ std::int16_t Scan() {
         // blank, most punctuation): the walk's outcome is known beforehand,
         // and the match stack and the automaton's state are not looked at
         // again before the next match starts them afresh.
-        int rule = cur != pieceEnd ? single[(startCondition + atLineStart) * 256 + buffer[cur]] : 0;
+        int rule = cur != pieceEnd ? startRows[atLineStart * 256 + buffer[cur]] : 0;
         if (rule != 0) {
             lastChar = char(buffer[cur++]);
-            // A match without an action (a blank of an indentation) is still
-            // a match of its own, but nothing can see its text.
-            if (isQuiet(rule)) continue;
+            if (rule & kQuietMatch) {
+                // Matches without an action (the blanks of an indentation)
+                // are still matches of their own, but nothing sees their text.
+                while (cur != pieceEnd &&
+                       (startRows[(lastChar == '\n') * 256 + buffer[cur]] & kQuietMatch)) {
+                    lastChar = char(buffer[cur++]);
+                    ++serial;
+                }
+                atLineStart = lastChar == '\n';
+                continue;
+            }
             store();
             S.TokenStart = cur - 1;
             S.TokenData = S.Buffer + cur - 1;
@@ -522,7 +558,7 @@ std::int16_t Scan() {
             actions(rule);
         } else {
             store();
-            S.DfaState = startCondition + atLineStart;
+            S.DfaState = int(startRows - single) / 256 + atLineStart;
             rule = WalkAndSelect(a, S.DfaState);
             if (rule != 0) {
                 S.SelectedRule = rule;
