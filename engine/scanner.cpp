@@ -252,6 +252,9 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
         int next = row[*p++];
         if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
             const unsigned char* q = p;
+            while (stop - q >= 4 && row[q[0]] == state && row[q[1]] == state &&
+                   row[q[2]] == state && row[q[3]] == state)
+                q += 4;
             while (q != stop && row[*q] == state) ++q;
             if (q == stop) return false;
             matchCount += info.Matches * int(q - p + 1);
@@ -503,14 +506,15 @@ std::int16_t Scan() {
 
     // The state of the match loop lives in locals between the calls that
     // read or change it in the scanner state.
-    int cur, pieceEnd, atLineStart;
+    int cur, pieceEnd, atLineStart, startCondition;
     const std::uint16_t* startRows;  // of the start condition: not at a line start, at one
     char lastChar;
     std::uint32_t serial;
     auto reload = [&] {
         cur = S.Cur;
         pieceEnd = S.PieceEnd;
-        startRows = single + S.StartCondition * 256;
+        startCondition = S.StartCondition;
+        startRows = single + startCondition * 256;
         atLineStart = S.AtLineStart;
         lastChar = S.LastMatchChar;
         serial = MatchSerial;
@@ -541,11 +545,11 @@ std::int16_t Scan() {
             if (rule & kQuietMatch) {
                 // Matches without an action (the blanks of an indentation)
                 // are still matches of their own, but nothing sees their text.
+                const int first = cur;
                 while (cur != pieceEnd &&
-                       (startRows[(lastChar == '\n') * 256 + buffer[cur]] & kQuietMatch)) {
+                       (startRows[(lastChar == '\n') * 256 + buffer[cur]] & kQuietMatch))
                     lastChar = char(buffer[cur++]);
-                    ++serial;
-                }
+                serial += std::uint32_t(cur - first);
                 atLineStart = lastChar == '\n';
                 continue;
             }
@@ -558,7 +562,7 @@ std::int16_t Scan() {
             actions(rule);
         } else {
             store();
-            S.DfaState = int(startRows - single) / 256 + atLineStart;
+            S.DfaState = startCondition + atLineStart;
             rule = WalkAndSelect(a, S.DfaState);
             if (rule != 0) {
                 S.SelectedRule = rule;
