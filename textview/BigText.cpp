@@ -423,8 +423,7 @@ void TBigText::LoadFromFile(const std::string& fileName) {
         std::string line;
         while (file.Next(line)) {
             std::string expanded = ExpandTabs(line);
-            const std::size_t nul = expanded.find('\0');
-            if (nul != std::string::npos) expanded.resize(nul);
+            expanded.erase(std::find(expanded.begin(), expanded.end(), '\0'), expanded.end());
             AddColoredLine(expanded, clWindowText, clWindow, false);
         }
     } catch (...) {
