@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "parser_tokens.h"
 #include "rule_actions.h"
@@ -112,9 +109,6 @@ struct ScannerState {
     // place: TokenText needs no copy, and putting back what a match read
     // beyond its length only moves Cur back.
     char Buffer[kPushbackSize + kDataSize] = {};
-    // Bit i (of word i / 64) is set where the data holds a line end, so that
-    // handing out a piece needs no search through its characters.
-    std::uint64_t LineEnds[(kPushbackSize + kDataSize) / 64 + 1] = {};
     int Cur = kPushbackSize;
     int PieceEnd = kPushbackSize;
     int DataEnd = kPushbackSize;
@@ -179,32 +173,6 @@ void ForgetBufferedInput() {
 // Moves the characters still needed to the front of the data and translates
 // more input behind them. A match in progress (keepMatch) stays in place
 // before the data, so that it remains one run of characters.
-// Sets LineEnds for the characters in [from, to), and clears it for the
-// rest of their words.
-void MapLineEnds(int from, int to) {
-    const auto* data = reinterpret_cast<const unsigned char*>(S.Buffer);
-    int i = from / 64 * 64;
-    for (; i < to; i += 64) {
-        std::uint64_t bits = 0;
-#if defined(__SSE2__)
-        if (i + 64 <= to) {
-            const __m128i lf = _mm_set1_epi8('\n');
-            for (int k = 0; k < 4; ++k) {
-                const __m128i chunk =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
-                bits |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf))))
-                        << (16 * k);
-            }
-            S.LineEnds[i / 64] = bits;
-            continue;
-        }
-#endif
-        for (int k = 0; k < 64 && i + k < to; ++k)
-            bits |= std::uint64_t(data[i + k] == '\n') << k;
-        S.LineEnds[i / 64] = bits;
-    }
-}
-
 void ReadMoreInput(bool keepMatch) {
     const int from = keepMatch ? S.TokenStart : S.Cur;
     const int matchPart = S.Cur - from;
@@ -217,18 +185,6 @@ void ReadMoreInput(bool keepMatch) {
     const std::size_t n = S.Input.Read(S.Buffer + S.DataEnd, std::size_t(kPushbackSize + kDataSize - S.DataEnd));
     if (n == 0) S.InputExhausted = true;
     S.DataEnd += int(n);
-    MapLineEnds(kPushbackSize, S.DataEnd);
-}
-
-// The first line end in [from, to), or to.
-int FindLineEnd(int from, int to) {
-    int word = from / 64;
-    std::uint64_t bits = S.LineEnds[word] & (~std::uint64_t(0) << (from % 64));
-    while (bits == 0) {
-        if (++word * 64 >= to) return to;
-        bits = S.LineEnds[word];
-    }
-    return std::min(word * 64 + std::countr_zero(bits), to);
 }
 
 // Hands out the next piece once the pushback stack is empty (Cur ==
@@ -237,9 +193,9 @@ bool NextPiece(bool keepMatch) {
     for (;;) {
         const int span = std::min(S.DataEnd - S.Cur, kInputPieceLength);
         if (span > 0) {
-            const int lf = FindLineEnd(S.Cur, S.Cur + span);
-            if (lf != S.Cur + span) {
-                S.PieceEnd = lf + 1;
+            const char* start = S.Buffer + S.Cur;
+            if (const void* lf = std::memchr(start, '\n', std::size_t(span))) {
+                S.PieceEnd = int(static_cast<const char*>(lf) - S.Buffer) + 1;
                 return true;
             }
             if (span == kInputPieceLength || S.InputExhausted) {
