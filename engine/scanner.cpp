@@ -86,6 +86,8 @@ namespace {
 
 // Room for translated input behind the pushback area.
 constexpr int kDataSize = 64 * 1024;
+// A match and the rest of a piece always fit on the pushback stack.
+static_assert(kMaxTokenLength + kInputPieceLength < kPushbackSize);
 
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
 struct ScannerState {
@@ -99,6 +101,11 @@ struct ScannerState {
     bool InputEnded = false;  // Scan returns TokEndOfInput at once
     bool EndedAtNul = false;
     bool InputExhausted = false;  // the input has nothing more to translate
+    // The actions never push back (RuleActions), and putting back what a
+    // walk read beyond its match never fills the stack (a match and a piece
+    // together are shorter than kPushbackSize): so a piece may hold many
+    // lines, and only the pieces of other actions keep the stack's bound.
+    bool WholePieces = false;
 
     // The input, translated, lies in Buffer[kPushbackSize, DataEnd); the
     // characters not read yet are [Cur, DataEnd). They are handed out a piece
@@ -191,6 +198,17 @@ void ReadMoreInput(bool keepMatch) {
 // PieceEnd). False at the end of the input.
 bool NextPiece(bool keepMatch) {
     for (;;) {
+        if (S.WholePieces) {
+            // Where nothing pushes back, the pieces cannot be told apart:
+            // all that is translated is handed out at once.
+            if (S.DataEnd > S.Cur) {
+                S.PieceEnd = S.DataEnd;
+                return true;
+            }
+            if (S.InputExhausted) return false;
+            ReadMoreInput(keepMatch);
+            continue;
+        }
         const int span = std::min(S.DataEnd - S.Cur, kInputPieceLength);
         if (span > 0) {
             const char* start = S.Buffer + S.Cur;
@@ -376,7 +394,8 @@ int WalkAndSelect(const CompiledAutomaton& a, int startState) {
     // Puts back what was read beyond the match's length n.
     auto keep = [&](int n) {
         const int count = length - n;
-        if (count > 0 && S.PieceEnd - int(p - buffer) + count > kPushbackSize) ScannerFatal('A');
+        if (count > 0 && !S.WholePieces && S.PieceEnd - int(p - buffer) + count > kPushbackSize)
+            ScannerFatal('A');
         S.Cur = int(p - buffer) - count;
         S.TokenLength = n;
     };
@@ -499,6 +518,7 @@ std::int16_t Scan() {
     if (!S.Actions) S.Actions = &RuleActions;
     const RuleActionProc actions = S.Actions;
     const std::uint64_t quiet = actions == &RuleActions ? S.QuietRules : 0;
+    S.WholePieces = actions == &RuleActions;
     auto isQuiet = [quiet](int rule) { return rule < 64 && (quiet >> rule & 1); };
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
@@ -589,7 +609,8 @@ void SetStartCondition(std::int16_t start) { S.StartCondition = start; }
 std::string_view TokenText() { return {S.TokenData, std::size_t(S.TokenLength)}; }
 
 void PushBack(char c) {
-    if (S.PieceEnd - S.Cur >= kPushbackSize) ScannerFatal('A');
+    // With whole pieces only the room in front of the characters counts.
+    if (S.WholePieces ? S.Cur == 0 : S.PieceEnd - S.Cur >= kPushbackSize) ScannerFatal('A');
     // The character goes where the match was read: TokenText moves aside.
     if (S.TokenData != S.TokenCopy && S.TokenLength > 0) {
         std::memcpy(S.TokenCopy, S.TokenData, std::size_t(S.TokenLength));
