@@ -520,6 +520,14 @@ std::int16_t Scan() {
     const std::uint64_t quiet = actions == &RuleActions ? S.QuietRules : 0;
     S.WholePieces = actions == &RuleActions;
     auto isQuiet = [quiet](int rule) { return rule < 64 && (quiet >> rule & 1); };
+    // A direct call where it can be, so that it can be inlined.
+    const bool ruleActions = actions == &RuleActions;
+    auto act = [&](int rule) {
+        if (ruleActions)
+            RuleActions(rule);
+        else
+            actions(rule);
+    };
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     S.ScanDone = false;
@@ -560,33 +568,35 @@ std::int16_t Scan() {
         // and the match stack and the automaton's state are not looked at
         // again before the next match starts them afresh.
         int rule = cur != pieceEnd ? startRows[atLineStart * 256 + buffer[cur]] : 0;
+        // Matches without an action (the blanks of an indentation) are
+        // still matches of their own, but nothing sees their text. The
+        // look-up that ends a run of them serves the match after it.
+        if (rule & kQuietMatch) {
+            do {
+                lastChar = char(buffer[cur++]);
+                if (cur == pieceEnd) break;
+                atLineStart = lastChar == '\n';
+                ++serial;
+                rule = startRows[atLineStart * 256 + buffer[cur]];
+            } while (rule & kQuietMatch);
+            if (cur == pieceEnd) continue;
+        }
         if (rule != 0) {
             lastChar = char(buffer[cur++]);
-            if (rule & kQuietMatch) {
-                // Matches without an action (the blanks of an indentation)
-                // are still matches of their own, but nothing sees their text.
-                const int first = cur;
-                while (cur != pieceEnd &&
-                       (startRows[(lastChar == '\n') * 256 + buffer[cur]] & kQuietMatch))
-                    lastChar = char(buffer[cur++]);
-                serial += std::uint32_t(cur - first);
-                atLineStart = lastChar == '\n';
-                continue;
-            }
             store();
             S.TokenStart = cur - 1;
             S.TokenData = S.Buffer + cur - 1;
             S.TokenLength = 1;
             S.CurrentChar = lastChar;
             S.SelectedRule = rule;
-            actions(rule);
+            act(rule);
         } else {
             store();
             S.DfaState = startCondition + atLineStart;
             rule = WalkAndSelect(a, S.DfaState);
             if (rule != 0) {
                 S.SelectedRule = rule;
-                if (!isQuiet(rule)) actions(rule);
+                if (!isQuiet(rule)) act(rule);
             } else if (DefaultAction()) {
                 EndInput();
             }
