@@ -1,6 +1,7 @@
 #include "scanner_input.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,15 +11,37 @@
 
 #include "errors.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvelin {
 
 namespace {
 
 constexpr char kCtrlZ = 26;
 
-const char* Find(const char* p, const char* end, char c) {
-    const void* hit = std::memchr(p, c, std::size_t(end - p));
-    return hit ? static_cast<const char*>(hit) : end;
+// Copies characters from src to dst up to the first CR or Ctrl-Z, at most
+// limit of them, and returns how many: one pass that searches and copies
+// sixteen characters at a time.
+std::size_t CopyPlainText(const char* src, char* dst, std::size_t limit) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(kCtrlZ);
+    for (; i + 16 <= limit; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), x);
+        const int special =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, ctrlZ)));
+        if (special != 0) return i + std::size_t(std::countr_zero(unsigned(special)));
+    }
+#endif
+    for (; i < limit; ++i) {
+        const char c = src[i];
+        if (c == '\r' || c == kCtrlZ) return i;
+        dst[i] = c;
+    }
+    return limit;
 }
 
 }  // namespace
@@ -51,7 +74,7 @@ void ScannerInput::Close() {
     open_ = false;
     exhausted_ = skipLineFeed_ = false;
     lastDelivered_ = '\n';
-    cur_ = end_ = nextCr_ = nextCtrlZ_ = nullptr;
+    cur_ = end_ = nullptr;
 }
 
 bool ScannerInput::Fill() {
@@ -60,7 +83,6 @@ bool ScannerInput::Fill() {
         ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
         if (n > 0) {
             cur_ = buffer_;
-            nextCr_ = nextCtrlZ_ = nullptr;
             end_ = buffer_ + n;
             return true;
         }
@@ -68,12 +90,6 @@ bool ScannerInput::Fill() {
         if (errno == EINTR) continue;
         throw EInOutError(std::string("read error: ") + std::strerror(errno));
     }
-}
-
-const char* ScannerInput::NextSpecial() {
-    if (!nextCr_ || nextCr_ < cur_) nextCr_ = Find(cur_, end_, '\r');
-    if (!nextCtrlZ_ || nextCtrlZ_ < cur_) nextCtrlZ_ = Find(cur_, end_, kCtrlZ);
-    return std::min(nextCr_, nextCtrlZ_);
 }
 
 std::size_t ScannerInput::Read(char* dest, std::size_t max) {
@@ -92,14 +108,12 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
             }
         }
         // Plain text up to the next CR or Ctrl-Z goes as it stands.
-        const char* special = NextSpecial();
-        const std::size_t plain = std::min<std::size_t>(special - cur_, max - n);
-        std::memcpy(dest + n, cur_, plain);
+        const std::size_t room = std::min<std::size_t>(end_ - cur_, max - n);
+        const std::size_t plain = CopyPlainText(cur_, dest + n, room);
         n += plain;
         cur_ += plain;
-        if (cur_ != special || special == end_ || n == max) continue;
-        ++cur_;
-        if (*special == kCtrlZ) {
+        if (plain == room) continue;
+        if (*cur_++ == kCtrlZ) {
             exhausted_ = true;
             break;
         }

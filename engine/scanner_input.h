@@ -27,9 +27,6 @@ public:
 
 private:
     bool Fill();  // refills the window from the file; false at its end
-    // The first CR or Ctrl-Z at or after cur_, or end_; found once per window
-    // and remembered, so that neither search covers the same text twice.
-    const char* NextSpecial();
 
     bool open_ = false;
     bool exhausted_ = false;     // physical end or Ctrl-Z seen
@@ -38,8 +35,6 @@ private:
     int fd_ = -1;                // -1 for text in memory
     const char* cur_ = nullptr;  // window of characters not yet delivered
     const char* end_ = nullptr;
-    const char* nextCr_ = nullptr;     // first CR at or after cur_, or end_; nullptr: not searched
-    const char* nextCtrlZ_ = nullptr;  // the same for Ctrl-Z
     char buffer_[kReadBufferSize] = {};
 };
 
