@@ -90,6 +90,8 @@ constexpr int kDataSize = 64 * 1024;
 static_assert(kMaxTokenLength + kInputPieceLength < kPushbackSize);
 
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
+// Every member starts as zero, so that a thread's copy needs no image in the
+// program and only the pages a run touches are ever mapped.
 struct ScannerState {
     const CompiledAutomaton* Automaton = nullptr;
     RuleActionProc Actions = nullptr;
@@ -116,18 +118,18 @@ struct ScannerState {
     // place: TokenText needs no copy, and putting back what a match read
     // beyond its length only moves Cur back.
     char Buffer[kPushbackSize + kDataSize] = {};
-    int Cur = kPushbackSize;
-    int PieceEnd = kPushbackSize;
-    int DataEnd = kPushbackSize;
+    int Cur = 0;  // all zero until ResetScanner or an input is opened
+    int PieceEnd = 0;
+    int DataEnd = 0;
 
     const char* TokenData = nullptr;  // Buffer + TokenStart, or TokenCopy
-    int TokenStart = kPushbackSize;
+    int TokenStart = 0;
     int TokenLength = 0;
     char TokenCopy[kMaxTokenLength + 1] = {};  // TokenText kept apart from a push back
 
     char CurrentChar = 0;
     char LastMatchChar = 0;
-    int AtLineStart = 1;
+    int AtLineStart = 0;
     int StartCondition = 0;
     int DfaState = 0;
     std::uint16_t MarkPositions[kMaxRuleNumber + 1] = {};
@@ -620,7 +622,7 @@ std::string_view TokenText() { return {S.TokenData, std::size_t(S.TokenLength)};
 
 void PushBack(char c) {
     // With whole pieces only the room in front of the characters counts.
-    if (S.WholePieces ? S.Cur == 0 : S.PieceEnd - S.Cur >= kPushbackSize) ScannerFatal('A');
+    if (S.Cur == 0 || (!S.WholePieces && S.PieceEnd - S.Cur >= kPushbackSize)) ScannerFatal('A');
     // The character goes where the match was read: TokenText moves aside.
     if (S.TokenData != S.TokenCopy && S.TokenLength > 0) {
         std::memcpy(S.TokenCopy, S.TokenData, std::size_t(S.TokenLength));

@@ -56,6 +56,7 @@ bool ScannerInput::OpenFile(const char* fileName) {
         return false;
     }
     fd_ = fd;
+    fromFile_ = true;
     open_ = true;
     cur_ = end_ = buffer_;
     return true;
@@ -69,16 +70,16 @@ void ScannerInput::OpenText(std::string_view text) {
 }
 
 void ScannerInput::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (fromFile_) ::close(fd_);
+    fromFile_ = false;
+    fd_ = 0;
     open_ = false;
-    exhausted_ = skipLineFeed_ = false;
-    lastDelivered_ = '\n';
+    exhausted_ = skipLineFeed_ = lineOpen_ = false;
     cur_ = end_ = nullptr;
 }
 
 bool ScannerInput::Fill() {
-    if (fd_ < 0) return false;
+    if (!fromFile_) return false;
     for (;;) {
         ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
         if (n > 0) {
@@ -120,11 +121,11 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
         dest[n++] = '\n';
         skipLineFeed_ = true;
     }
-    if (n > 0) lastDelivered_ = dest[n - 1];
+    if (n > 0) lineOpen_ = dest[n - 1] != '\n';
     // The last line ends with the input.
-    if (exhausted_ && n < max && lastDelivered_ != '\n') {
+    if (exhausted_ && n < max && lineOpen_) {
         dest[n++] = '\n';
-        lastDelivered_ = '\n';
+        lineOpen_ = false;
     }
     return n;
 }

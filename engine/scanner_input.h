@@ -31,8 +31,9 @@ private:
     bool open_ = false;
     bool exhausted_ = false;     // physical end or Ctrl-Z seen
     bool skipLineFeed_ = false;  // the previous line ended with CR
-    char lastDelivered_ = '\n';  // an LF is added at the end unless this is one
-    int fd_ = -1;                // -1 for text in memory
+    bool lineOpen_ = false;      // the last character delivered was not an LF
+    bool fromFile_ = false;      // fd_ is open; otherwise the text is in memory
+    int fd_ = 0;
     const char* cur_ = nullptr;  // window of characters not yet delivered
     const char* end_ = nullptr;
     char buffer_[kReadBufferSize] = {};
