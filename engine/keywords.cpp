@@ -151,6 +151,14 @@ consteval std::array<std::uint8_t, kSlots> BuildSlots() {
 }
 constexpr std::array<std::uint8_t, kSlots> kSlotsTable = BuildSlots();
 
+// Bit i of kStarts[n]: some word of n letters starts with the letter 'A' + i.
+consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildStarts() {
+    std::array<std::uint32_t, kMaxReservedWordLength + 1> starts{};
+    for (const ReservedWord& entry : kTable) starts[entry.Word.size()] |= 1u << (entry.Word.front() - 'A');
+    return starts;
+}
+constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kStarts = BuildStarts();
+
 // The entry's word is upper case: the word matches when it does, letter by
 // letter, once upper-cased.
 bool SameWord(std::string_view word, std::string_view entry) {
@@ -166,6 +174,9 @@ std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
+    // Most identifiers are told apart by their length and first letter.
+    const unsigned first = static_cast<unsigned char>(UpperChar(word.front())) - 'A';
+    if (first >= 26 || !(kStarts[word.size()] >> first & 1)) return nullptr;
     const std::uint32_t h = Hash(word.size(), UpperChar(word.front()), UpperChar(word.back()));
     for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
         const ReservedWord& entry = kTable[kSlotsTable[slot]];

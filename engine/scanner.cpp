@@ -131,16 +131,11 @@ struct ScannerState {
     char LastMatchChar = 0;
     int AtLineStart = 0;
     int StartCondition = 0;
-    int DfaState = 0;
     std::uint16_t MarkPositions[kMaxRuleNumber + 1] = {};
     // The match stack, kept as the states whose match lists were pushed: the
     // rules of the latest state lie on top, its lowest rule number topmost.
-    // MatchCount counts the rules, as a stack of rule numbers would.
     std::int16_t MatchStates[kMaxTokenLength + 1] = {};
     std::uint16_t MatchStateLengths[kMaxTokenLength + 1] = {};  // TokenText's length there
-    int MatchStateCount = 0;
-    int MatchCount = 0;
-    int SelectedRule = 0;
     bool ScanDone = false;
     std::int16_t ScanResult = 0;
 
@@ -292,7 +287,6 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
     S.Cur = int(end - buffer);
     S.TokenLength = int(end - token);
     S.LastMatchChar = char(end[-1]);
-    S.DfaState = state;
     selected = rule;
     return true;
 }
@@ -389,9 +383,6 @@ int WalkAndSelect(const CompiledAutomaton& a, int startState) {
         S.CurrentChar = char(p[-1]);
     S.TokenStart = int(token - buffer);
     S.TokenData = S.Buffer + S.TokenStart;
-    S.DfaState = state;
-    S.MatchStateCount = matchStates;
-    S.MatchCount = matchCount;
 
     // Puts back what was read beyond the match's length n.
     auto keep = [&](int n) {
@@ -586,18 +577,14 @@ std::int16_t Scan() {
         if (rule != 0) {
             lastChar = char(buffer[cur++]);
             store();
-            S.TokenStart = cur - 1;
             S.TokenData = S.Buffer + cur - 1;
             S.TokenLength = 1;
             S.CurrentChar = lastChar;
-            S.SelectedRule = rule;
             act(rule);
         } else {
             store();
-            S.DfaState = startCondition + atLineStart;
-            rule = WalkAndSelect(a, S.DfaState);
+            rule = WalkAndSelect(a, startCondition + atLineStart);
             if (rule != 0) {
-                S.SelectedRule = rule;
                 if (!isQuiet(rule)) act(rule);
             } else if (DefaultAction()) {
                 EndInput();
