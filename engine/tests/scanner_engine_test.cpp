@@ -95,6 +95,10 @@ TEST_F(ScannerEngine, MatchesLikeTheMatchingRule) {
         {"NUL ends the input", std::string("ab\0 b", 5), {{3, "ab"}}},
         {"a 300-character line is read whole", std::string(300, 'z'), {{3, std::string(300, 'z')}, nl}},
         {"a line longer than a piece", std::string(10000, 'z') + " z", {{3, std::string(10000, 'z')}, {4, " "}, {3, "z"}, nl}},
+        {"line ends and Ctrl-Z inside long plain text",
+         std::string(20, 'z') + "\r\n" + std::string(30, 'z') + "\r" + std::string(25, 'z') + "\x1a" +
+             std::string(40, 'z'),
+         {{3, std::string(20, 'z')}, nl, {3, std::string(30, 'z')}, nl, {3, std::string(25, 'z')}, nl}},
     };
     for (const ScanCase& c : cases) EXPECT_EQ(Scan(c.Input), c.Expected) << c.Name;
 }
@@ -165,6 +169,23 @@ TEST_F(ScannerEngine, LimitsOfTheBuffers) {
 
     PushBacksPerMatch = kPushbackSize;
     EXPECT_EQ(FatalLetter([&] { Scan("a"); }), 'A');
+}
+
+// Pushing back writes where the match was read; the match's text stays.
+TEST_F(ScannerEngine, PushingBackKeepsTheMatchText) {
+    static std::vector<std::string> texts;
+    texts.clear();
+    UseAutomaton(&Mini().Compiled(), [](int rule) {
+        if (rule != 3) return;
+        const bool first = texts.empty();
+        if (first) PushBack('q');
+        texts.emplace_back(TokenText());
+    });
+    ResetScanner();
+    OpenScannerText("de fg");
+    SetStartCondition(StartCode);
+    EXPECT_EQ(korvelin::Scan(), 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{"de", "q", "fg"}));
 }
 
 TEST_F(ScannerEngine, ANewRunSeesOnlyItsOwnInput) {
