@@ -208,7 +208,8 @@ void StartPendingLine() {
 // matches (0FFh is "0" and "FFh"), stay together.
 void SeparateWords() {
     const std::uint32_t serial = CurrentMatchSerial();
-    if (serial != Run.LastTextMatch && serial != Run.LastTextMatch + 1) HostWriteText(" ", ClassLayout);
+    if (serial != Run.LastTextMatch && serial != Run.LastTextMatch + 1)
+        HostWriteText(" ", ClassLayout);
 }
 
 }  // namespace output_detail

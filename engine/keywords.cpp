@@ -154,7 +154,8 @@ constexpr std::array<std::uint8_t, kSlots> kSlotsTable = BuildSlots();
 // Bit i of kStarts[n]: some word of n letters starts with the letter 'A' + i.
 consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildStarts() {
     std::array<std::uint32_t, kMaxReservedWordLength + 1> starts{};
-    for (const ReservedWord& entry : kTable) starts[entry.Word.size()] |= 1u << (entry.Word.front() - 'A');
+    for (const ReservedWord& entry : kTable)
+        starts[entry.Word.size()] |= 1u << (entry.Word.front() - 'A');
     return starts;
 }
 constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kStarts = BuildStarts();

@@ -186,7 +186,8 @@ void ReadMoreInput(bool keepMatch) {
     if (keepMatch) S.TokenStart = kPushbackSize - matchPart;
     S.Cur = S.PieceEnd = kPushbackSize;
     S.DataEnd = kPushbackSize + unread;
-    const std::size_t n = S.Input.Read(S.Buffer + S.DataEnd, std::size_t(kPushbackSize + kDataSize - S.DataEnd));
+    const std::size_t room = std::size_t(kPushbackSize + kDataSize - S.DataEnd);
+    const std::size_t n = S.Input.Read(S.Buffer + S.DataEnd, room);
     if (n == 0) S.InputExhausted = true;
     S.DataEnd += int(n);
 }
@@ -231,12 +232,6 @@ inline int NextInputChar() {
     return static_cast<unsigned char>(S.Buffer[S.Cur++]);
 }
 
-// The walk of one match from startState, from S.Cur: per state its marks
-// and matches, then one table look-up per character, read in place. Kept in
-// locals so that stores do not force the scanner state to be reloaded. Then
-// the selection: the topmost rule of the match stack that has a mark;
-// entries without one are dropped. Returns the rule, or 0 when none has a
-// mark (all that was read is put back).
 // The walk and the selection of a match that passes only plain states and
 // stays within the piece: no marks are kept one by one, so the match is the
 // latest plain state's rule. Returns false, having changed nothing, when the
@@ -291,6 +286,12 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
     return true;
 }
 
+// The walk of one match from startState, from S.Cur: per state its marks
+// and matches, then one table look-up per character, read in place. Kept in
+// locals so that stores do not force the scanner state to be reloaded. Then
+// the selection: the topmost rule of the match stack that has a mark;
+// entries without one are dropped. Returns the rule, or 0 when none has a
+// mark (all that was read is put back).
 int WalkAndSelect(const CompiledAutomaton& a, int startState) {
     if (int rule; PlainWalk(a, startState, rule)) return rule;
     const std::uint16_t* markList = a.Marks();
@@ -495,7 +496,8 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
         const std::uint16_t* rules = a.SingleCharacterRules();
         for (int i = 0; i < 10 * 256; ++i) {
             const int rule = rules[i];
-            S.Single[i] = std::uint16_t(rule | (rule < 64 && (quiet >> rule & 1) ? kQuietMatch : 0));
+            const bool quietRule = rule < 64 && (quiet >> rule & 1);
+            S.Single[i] = std::uint16_t(rule | (quietRule ? kQuietMatch : 0));
         }
         S.SingleFor = &a;
         S.SingleQuiet = quiet;

@@ -103,8 +103,8 @@ void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions);
 // the actions are RuleActions; their matches are still made and counted.
 void SetQuietRules(std::uint64_t rules);
 
-// Empties the pushback stack and TokenText, selects StartInitial, sets the
-// line start and forgets the last match character.
+// Empties the pushback stack, the input read ahead and TokenText, selects
+// StartInitial, sets the line start and forgets the last match character.
 void ResetScanner();
 
 // Attaches the run's input, closing any input still attached. OpenScannerFile
