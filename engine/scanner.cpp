@@ -236,33 +236,28 @@ inline int NextInputChar() {
 // stays within the piece: no marks are kept one by one, so the match is the
 // latest plain state's rule. Returns false, having changed nothing, when the
 // match needs the general walk.
-struct PlainMatch {
-    int Rule;    // 0: the match needs the general walk
-    int Length;  // of the match
-    int Read;    // characters read, the one that ended the walk included
-};
-
-inline PlainMatch PlainWalk(const CompiledAutomaton& a, int startState,
-                            const unsigned char* token, const unsigned char* pieceEnd) {
+bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
     const CompiledAutomaton::PlainState* plain = a.PlainStates();
+    const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
+    const unsigned char* const token = buffer + S.Cur;
     const unsigned char* p = token;
     // The general walk also handles the end of the piece and the longest
     // match allowed.
-    const unsigned char* const stop = std::min(pieceEnd, token + kMaxTokenLength);
+    const unsigned char* const stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
     int state = startState;
     int matchCount = 0;
     int rule = 0;
     const unsigned char* end = token;  // of the match selected so far
     for (;;) {
         const CompiledAutomaton::PlainState info = plain[state];
-        if (!(info.Flags & CompiledAutomaton::kPlain)) return {};
+        if (!(info.Flags & CompiledAutomaton::kPlain)) return false;
         matchCount += info.Matches;
         if (info.Rule != 0) {
             rule = info.Rule;
             end = p;
         }
         if (!(info.Flags & CompiledAutomaton::kHasTransitions)) break;
-        if (p == stop) return {};
+        if (p == stop) return false;
         const std::int16_t* row = a.Row(state);
         int next = row[*p++];
         if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
@@ -271,7 +266,7 @@ inline PlainMatch PlainWalk(const CompiledAutomaton& a, int startState,
                    row[q[2]] == state && row[q[3]] == state)
                 q += 4;
             while (q != stop && row[*q] == state) ++q;
-            if (q == stop) return {};
+            if (q == stop) return false;
             matchCount += info.Matches * int(q - p + 1);
             if (info.Rule != 0) end = q;
             p = q + 1;
@@ -280,8 +275,15 @@ inline PlainMatch PlainWalk(const CompiledAutomaton& a, int startState,
         if (next < 0) break;
         state = next;
     }
-    if (rule == 0 || end == token || matchCount > kMatchStackSize) return {};
-    return {rule, int(end - token), int(p - token)};
+    if (rule == 0 || end == token || matchCount > kMatchStackSize) return false;
+    S.TokenStart = int(token - buffer);
+    S.TokenData = S.Buffer + S.TokenStart;
+    S.CurrentChar = char(p[-1]);
+    S.Cur = int(end - buffer);
+    S.TokenLength = int(end - token);
+    S.LastMatchChar = char(end[-1]);
+    selected = rule;
+    return true;
 }
 
 // The walk of one match from startState, from S.Cur: per state its marks
@@ -291,6 +293,7 @@ inline PlainMatch PlainWalk(const CompiledAutomaton& a, int startState,
 // entries without one are dropped. Returns the rule, or 0 when none has a
 // mark (all that was read is put back).
 int WalkAndSelect(const CompiledAutomaton& a, int startState) {
+    if (int rule; PlainWalk(a, startState, rule)) return rule;
     const std::uint16_t* markList = a.Marks();
     std::uint16_t* marks = S.MarkPositions;
     std::int16_t* matchStateList = S.MatchStates;
@@ -580,18 +583,6 @@ std::int16_t Scan() {
             S.TokenLength = 1;
             S.CurrentChar = lastChar;
             act(rule);
-        } else if (const PlainMatch plainMatch =
-                       cur != pieceEnd ? PlainWalk(a, startCondition + atLineStart, buffer + cur,
-                                                   buffer + pieceEnd)
-                                       : PlainMatch{};
-                   plainMatch.Rule != 0) {
-            S.TokenData = S.Buffer + cur;
-            S.TokenLength = plainMatch.Length;
-            S.CurrentChar = char(buffer[cur + plainMatch.Read - 1]);
-            cur += plainMatch.Length;
-            lastChar = char(buffer[cur - 1]);
-            store();
-            if (!isQuiet(plainMatch.Rule)) act(plainMatch.Rule);
         } else {
             store();
             rule = WalkAndSelect(a, startCondition + atLineStart);
