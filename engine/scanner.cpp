@@ -244,10 +244,16 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
     // The general walk also handles the end of the piece and the longest
     // match allowed.
     const unsigned char* const stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
-    int state = startState;
     int matchCount = 0;
     int rule = 0;
     const unsigned char* end = token;  // of the match selected so far
+    // A start state that matches nothing and reads on: its step is only the
+    // look-up.
+    constexpr std::uint8_t kReadsOn = CompiledAutomaton::kPlain | CompiledAutomaton::kHasTransitions;
+    const CompiledAutomaton::PlainState start = plain[startState];
+    if (p == stop || (start.Flags & kReadsOn) != kReadsOn || start.Matches != 0) return false;
+    int state = a.Row(startState)[*p++];
+    if (state < 0) return false;
     for (;;) {
         const CompiledAutomaton::PlainState info = plain[state];
         if (!(info.Flags & CompiledAutomaton::kPlain)) return false;
