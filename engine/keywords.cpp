@@ -176,9 +176,10 @@ std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
     // Most identifiers are told apart by their length and first letter.
-    const unsigned first = static_cast<unsigned char>(UpperChar(word.front())) - 'A';
+    const char firstUpper = UpperChar(word.front());
+    const unsigned first = static_cast<unsigned char>(firstUpper) - 'A';
     if (first >= 26 || !(kStarts[word.size()] >> first & 1)) return nullptr;
-    const std::uint32_t h = Hash(word.size(), UpperChar(word.front()), UpperChar(word.back()));
+    const std::uint32_t h = Hash(word.size(), firstUpper, UpperChar(word.back()));
     for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
         const ReservedWord& entry = kTable[kSlotsTable[slot]];
         if (SameWord(word, entry.Word)) return &entry;

@@ -195,18 +195,17 @@ void ReadMoreInput(bool keepMatch) {
 // Hands out the next piece once the pushback stack is empty (Cur ==
 // PieceEnd). False at the end of the input.
 bool NextPiece(bool keepMatch) {
-    for (;;) {
-        if (S.WholePieces) {
-            // Where nothing pushes back, the pieces cannot be told apart:
-            // all that is translated is handed out at once.
-            if (S.DataEnd > S.Cur) {
-                S.PieceEnd = S.DataEnd;
-                return true;
-            }
+    if (S.WholePieces) {
+        // Where nothing pushes back, the pieces cannot be told apart: all
+        // that is translated is handed out at once.
+        while (S.DataEnd == S.Cur) {
             if (S.InputExhausted) return false;
             ReadMoreInput(keepMatch);
-            continue;
         }
+        S.PieceEnd = S.DataEnd;
+        return true;
+    }
+    for (;;) {
         const int span = std::min(S.DataEnd - S.Cur, kInputPieceLength);
         if (span > 0) {
             const char* start = S.Buffer + S.Cur;
@@ -230,6 +229,17 @@ bool NextPiece(bool keepMatch) {
 inline int NextInputChar() {
     if (S.Cur == S.PieceEnd && !NextPiece(false)) return -1;
     return static_cast<unsigned char>(S.Buffer[S.Cur++]);
+}
+
+// The end of a run of one state from p: the first character before stop on
+// which the state does not go to itself, or stop.
+inline const unsigned char* SkipRun(const std::int16_t* row, int state, const unsigned char* p,
+                                    const unsigned char* stop) {
+    while (stop - p >= 4 && row[p[0]] == state && row[p[1]] == state && row[p[2]] == state &&
+           row[p[3]] == state)
+        p += 4;
+    while (p != stop && row[*p] == state) ++p;
+    return p;
 }
 
 // The walk and the selection of a match that passes only plain states and
@@ -267,11 +277,7 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
         const std::int16_t* row = a.Row(state);
         int next = row[*p++];
         if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
-            const unsigned char* q = p;
-            while (stop - q >= 4 && row[q[0]] == state && row[q[1]] == state &&
-                   row[q[2]] == state && row[q[3]] == state)
-                q += 4;
-            while (q != stop && row[*q] == state) ++q;
+            const unsigned char* q = SkipRun(row, state, p, stop);
             if (q == stop) return false;
             matchCount += info.Matches * int(q - p + 1);
             if (info.Rule != 0) end = q;
@@ -282,8 +288,7 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
         state = next;
     }
     if (rule == 0 || end == token || matchCount > kMatchStackSize) return false;
-    S.TokenStart = int(token - buffer);
-    S.TokenData = S.Buffer + S.TokenStart;
+    S.TokenData = S.Buffer + S.Cur;
     S.CurrentChar = char(p[-1]);
     S.Cur = int(end - buffer);
     S.TokenLength = int(end - token);
@@ -356,8 +361,7 @@ int WalkAndSelect(const CompiledAutomaton& a, int startState) {
             // only the last pass's length is kept and the passes are counted.
             int passes = 0;
             for (;;) {
-                const unsigned char* q = p;
-                while (q != stop && row[*q] == state) ++q;
+                const unsigned char* q = SkipRun(row, state, p, stop);
                 passes += int(q - p);
                 p = q;
                 if (q != stop) {
@@ -497,13 +501,15 @@ void CloseScannerInput() { S.Input.Close(); }
 
 namespace {
 
+// Whether the rule is among the quiet rules (bit n for rule n).
+bool IsQuietRule(std::uint64_t quiet, int rule) { return rule < 64 && (quiet >> rule & 1); }
+
 const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint64_t quiet) {
     if (S.SingleFor != &a || S.SingleQuiet != quiet) {
         const std::uint16_t* rules = a.SingleCharacterRules();
         for (int i = 0; i < 10 * 256; ++i) {
             const int rule = rules[i];
-            const bool quietRule = rule < 64 && (quiet >> rule & 1);
-            S.Single[i] = std::uint16_t(rule | (quietRule ? kQuietMatch : 0));
+            S.Single[i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
         }
         S.SingleFor = &a;
         S.SingleQuiet = quiet;
@@ -518,11 +524,10 @@ std::int16_t Scan() {
     const CompiledAutomaton& a = ActiveAutomaton();
     if (!S.Actions) S.Actions = &RuleActions;
     const RuleActionProc actions = S.Actions;
-    const std::uint64_t quiet = actions == &RuleActions ? S.QuietRules : 0;
-    S.WholePieces = actions == &RuleActions;
-    auto isQuiet = [quiet](int rule) { return rule < 64 && (quiet >> rule & 1); };
-    // A direct call where it can be, so that it can be inlined.
     const bool ruleActions = actions == &RuleActions;
+    const std::uint64_t quiet = ruleActions ? S.QuietRules : 0;
+    S.WholePieces = ruleActions;
+    // A direct call where it can be, so that it can be inlined.
     auto act = [&](int rule) {
         if (ruleActions)
             RuleActions(rule);
@@ -593,7 +598,7 @@ std::int16_t Scan() {
             store();
             rule = WalkAndSelect(a, startCondition + atLineStart);
             if (rule != 0) {
-                if (!isQuiet(rule)) act(rule);
+                if (!IsQuietRule(quiet, rule)) act(rule);
             } else if (DefaultAction()) {
                 EndInput();
             }

@@ -60,16 +60,11 @@ public:
     const StateInfo& Info(int state) const { return info_[state]; }
     const PlainState* PlainStates() const { return plain_.data(); }
     const std::uint16_t* Marks() const { return marks_.data(); }
-    // The next state on character c, or -1.
-    int Next(int state, unsigned char c) const { return next_[state * 256 + c]; }
-    // The next states of all 256 characters.
+    // The next states of all 256 characters (-1: none).
     const std::int16_t* Row(int state) const { return next_.data() + std::size_t(state) * 256; }
-    // For a start state: the rule that a match of the single character c
-    // always selects (its next state goes nowhere further), or 0.
-    int SingleCharacterRule(int startState, unsigned char c) const {
-        return singleCharacterRule_[startState * 256 + c];
-    }
-    // The same for all ten start states, 256 entries each.
+    // For the ten start states, 256 entries each: the rule that a match of
+    // the single character always selects (its next state goes nowhere
+    // further), or 0.
     const std::uint16_t* SingleCharacterRules() const { return singleCharacterRule_.data(); }
     // True when the rule's mark is the position of its latest matching state.
     bool MarkedWhereItMatches(int rule) const {
