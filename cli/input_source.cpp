@@ -12,6 +12,8 @@ namespace korvelin::cli {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// First lines are short: the look at one reads a little at a time.
+constexpr std::size_t kProbeChunk = 4 * 1024;
 // A first line longer than this counts as ending with a plain LF.
 constexpr std::size_t kMaxProbe = 1024 * 1024;
 constexpr char kCtrlZ = 26;
@@ -51,7 +53,7 @@ bool WriteAll(int fd, const char* p, std::size_t size) {
 // Reads from fd until the first line end is known; returns what was read.
 std::string ReadFirstLine(int fd, bool& crlf, int& error) {
     std::string bytes;
-    char buffer[kChunk];
+    char buffer[kProbeChunk];
     Probe probe = Probe::Open;
     while (probe == Probe::Open && bytes.size() < kMaxProbe) {
         const ssize_t n = ReadSome(fd, buffer, sizeof buffer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "parser_tokens.h"
 #include "rule_actions.h"
@@ -13,20 +14,21 @@ namespace korvelin {
 CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
     : tables_(tables), next_(std::size_t(tables.StateCount) * 256, -1), info_(tables.StateCount),
       markedWhereItMatches_(kMaxRuleNumber + 1, true) {
+    // Views of the tables' lists: building the automaton is part of every
+    // process's start.
+    using List = std::span<const std::uint16_t>;
     auto marks = [&](const StateRange& r) {
-        return std::vector<int>(tables.MarkList + r.FirstMark,
-                                tables.MarkList + std::max<int>(r.FirstMark, r.LastMark + 1));
+        return List(tables.MarkList + r.FirstMark,
+                    tables.MarkList + std::max<int>(r.FirstMark, r.LastMark + 1));
     };
     auto matches = [&](const StateRange& r) {
-        return std::vector<int>(tables.MatchList + r.FirstMatch,
-                                tables.MatchList + std::max<int>(r.FirstMatch, r.LastMatch + 1));
+        return List(tables.MatchList + r.FirstMatch,
+                    tables.MatchList + std::max<int>(r.FirstMatch, r.LastMatch + 1));
     };
-    auto contains = [](const std::vector<int>& v, int x) {
-        return std::find(v.begin(), v.end(), x) != v.end();
-    };
+    auto contains = [](List v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
     for (int s = 0; s < tables.StateCount; ++s) {
         const StateRange& r = tables.StateRanges[s];
-        const std::vector<int> m = marks(r), x = matches(r);
+        const List m = marks(r), x = matches(r);
         for (int rule : m)
             if (rule <= kMaxRuleNumber && !contains(x, rule)) markedWhereItMatches_[rule] = false;
         for (int rule : x)
