@@ -38,7 +38,9 @@ add_custom_command(
   COMMENT "Recording the engine's profile on the sample sources"
   VERBATIM)
 add_custom_target(korvelin_engine_profile DEPENDS ${stamp})
-# Every object of the engine waits for the profile.
+# Every object of the engine waits for the profile. An object compiled
+# earlier is not compiled again when only the samples change: its profile
+# still belongs to its source, and a clean build uses the new one throughout.
 add_dependencies(korvelin_engine korvelin_engine_profile)
 target_compile_options(korvelin_engine PRIVATE ${profile_prefix} -fprofile-use -fprofile-partial-training
                        -Werror=missing-profile)

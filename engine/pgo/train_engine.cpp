@@ -3,6 +3,7 @@
 // the engine, it records the paths that real code takes, for the optimised
 // build. The default options weigh most: they are what most runs use.
 #include <cstdio>
+#include <stdexcept>
 #include <string_view>
 
 #include "format_run.h"
@@ -40,12 +41,18 @@ int main(int argc, char** argv) {
     for (const Training& t : kTrainings)
         for (int run = 0; run < t.Runs; ++run)
             for (int i = 1; i < argc; ++i) {
-                if (korvelin::FormatFile(argv[i], writeText, writeNewLine, reportMessage,
-                                         t.Options) != korvelin::FormatDone) {
+                std::int16_t result = korvelin::FormatCannotOpen;
+                try {
+                    result = korvelin::FormatFile(argv[i], writeText, writeNewLine, reportMessage,
+                                                  t.Options);
+                } catch (const std::runtime_error& e) {
+                    std::fprintf(stderr, "korvelin-pgo-train: %s\n", e.what());
+                }
+                korvelin::CloseScannerInput();
+                if (result != korvelin::FormatDone) {
                     std::fprintf(stderr, "korvelin-pgo-train: %s was not formatted\n", argv[i]);
                     return 1;
                 }
-                korvelin::CloseScannerInput();
             }
     std::printf("korvelin-pgo-train: %d files, %zu bytes written\n", argc - 1, bytes);
     return 0;
