@@ -1,6 +1,7 @@
 #pragma once
 // The engine's host for a file: every line that the engine ends, followed by
 // the chosen line end, streamed through a buffer to a file descriptor.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -42,16 +43,43 @@ public:
 private:
     void Put(std::string_view bytes) {
         if (bytes.size() <= kBufferSize - used_) [[likely]] {
-            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            CopyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
             PutSlow(bytes);
         }
     }
-    void PutSlow(std::string_view bytes);
+    // Most texts are a few characters: those are copied in place, with at
+    // most two loads and two stores that overlap, rather than by a call.
+    static void CopyBytes(char* to, const char* from, std::size_t n) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            Copy2<std::uint64_t>(to, from, n);
+        } else if (n >= 4) {
+            Copy2<std::uint32_t>(to, from, n);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+    // The first and the last sizeof(Word) of n characters, sizeof(Word) <= n.
+    template <typename Word>
+    static void Copy2(char* to, const char* from, std::size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    }
+    // Out of line, so that the usual path saves no registers.
+    [[gnu::noinline, gnu::cold]] void PutSlow(std::string_view bytes);
     void Flush();
 
-    static constexpr std::size_t kBufferSize = 256 * 1024;
+    // Each page of a new buffer costs a fault on first use: a small buffer
+    // written out more often is cheaper than a large one.
+    static constexpr std::size_t kBufferSize = 64 * 1024;
     int fd_;
     std::string lineEnd_;
     std::unique_ptr<char[]> buffer_;

@@ -10,6 +10,7 @@
 #include "parser_tokens.h"
 #include "rule_actions.h"
 #include "scanner.h"
+#include "thread_heap.h"
 
 namespace korvelin {
 
@@ -21,7 +22,10 @@ using output_detail::kMaxHostText;
 
 thread_local constinit bool RunInProgress = false;
 // Room for a re-cased word: a match holds at most kMaxTokenLength characters.
-thread_local constinit char CaseBuffer[kMaxTokenLength + 1] = {};
+struct CaseArray {
+    char Chars[kMaxTokenLength + 1];
+};
+thread_local constinit char* CaseBuffer = nullptr;
 
 // Case conversion eight characters at a time: only the ASCII letters change.
 // A byte gets 0x20 in the mask when it lies in [low, high].
@@ -63,7 +67,9 @@ void ConvertCase(const char* from, char* to, std::size_t n) {
 
 std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
-    const std::size_t n = std::min(word.size(), sizeof CaseBuffer);
+    if (!CaseBuffer) [[unlikely]]
+        CaseBuffer = ThreadHeapBlock<CaseArray>().Chars;
+    const std::size_t n = std::min(word.size(), sizeof(CaseArray::Chars));
     if (rule == AllUpper) {
         ConvertCase<ToUpper8, kUpper>(word.data(), CaseBuffer, n);
     } else {

@@ -8,6 +8,7 @@
 #include "parser_tokens.h"
 #include "rule_actions.h"
 #include "scanner_input.h"
+#include "thread_heap.h"
 
 namespace korvelin {
 
@@ -91,9 +92,21 @@ constexpr int kDataSize = 64 * 1024;
 // A match and the rest of a piece always fit on the pushback stack.
 static_assert(kMaxTokenLength + kInputPieceLength < kPushbackSize);
 
+// The scanner's large arrays, one block per thread on the heap (see
+// ThreadHeapBlock), made when the thread first resets the scanner or opens
+// an input.
+struct ScannerArrays {
+    char Buffer[kPushbackSize + kDataSize];
+    char TokenCopy[kMaxTokenLength + 1];
+    std::int16_t MatchStates[kMaxTokenLength + 1];
+    std::uint16_t MatchStateLengths[kMaxTokenLength + 1];
+    char ReadBuffer[kReadBufferSize];  // lent to Input for a file
+};
+
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
 // Every member starts as zero, so that a thread's copy needs no image in the
-// program and only the pages a run touches are ever mapped.
+// program; the large arrays are a ScannerArrays block, null until the first
+// reset.
 struct ScannerState {
     const CompiledAutomaton* Automaton = nullptr;
     RuleActionProc Actions = nullptr;
@@ -119,7 +132,7 @@ struct ScannerState {
     // front of the data are for. A match is the characters it read, in
     // place: TokenText needs no copy, and putting back what a match read
     // beyond its length only moves Cur back.
-    char Buffer[kPushbackSize + kDataSize] = {};
+    char* Buffer = nullptr;  // kPushbackSize + kDataSize characters
     int Cur = 0;  // all zero until ResetScanner or an input is opened
     int PieceEnd = 0;
     int DataEnd = 0;
@@ -127,7 +140,7 @@ struct ScannerState {
     const char* TokenData = nullptr;  // Buffer + TokenStart, or TokenCopy
     int TokenStart = 0;
     int TokenLength = 0;
-    char TokenCopy[kMaxTokenLength + 1] = {};  // TokenText kept apart from a push back
+    char* TokenCopy = nullptr;  // TokenText kept apart from a push back
 
     char CurrentChar = 0;
     char LastMatchChar = 0;
@@ -136,8 +149,9 @@ struct ScannerState {
     std::uint16_t MarkPositions[kMaxRuleNumber + 1] = {};
     // The match stack, kept as the states whose match lists were pushed: the
     // rules of the latest state lie on top, its lowest rule number topmost.
-    std::int16_t MatchStates[kMaxTokenLength + 1] = {};
-    std::uint16_t MatchStateLengths[kMaxTokenLength + 1] = {};  // TokenText's length there
+    std::int16_t* MatchStates = nullptr;
+    std::uint16_t* MatchStateLengths = nullptr;  // TokenText's length there
+    char* ReadBuffer = nullptr;
     bool ScanDone = false;
     std::int16_t ScanResult = 0;
 
@@ -170,7 +184,20 @@ void EchoChar(char c) {
     S.OutputMidLine = c != '\n';
 }
 
+// Every path into the buffers passes here or through Scan.
+void MakeArrays() {
+    if (S.Buffer) [[likely]]
+        return;
+    ScannerArrays& a = ThreadHeapBlock<ScannerArrays>();
+    S.Buffer = a.Buffer;
+    S.TokenCopy = a.TokenCopy;
+    S.MatchStates = a.MatchStates;
+    S.MatchStateLengths = a.MatchStateLengths;
+    S.ReadBuffer = a.ReadBuffer;
+}
+
 void ForgetBufferedInput() {
+    MakeArrays();
     S.Cur = S.PieceEnd = S.DataEnd = S.TokenStart = kPushbackSize;
     S.TokenData = S.Buffer + kPushbackSize;
     S.TokenLength = 0;
@@ -487,7 +514,7 @@ bool OpenScannerFile(const char* fileName) {
     S.InputExhausted = false;
     MatchSerial = 0;
     ForgetBufferedInput();
-    return S.Input.OpenFile(fileName);
+    return S.Input.OpenFile(fileName, S.ReadBuffer);
 }
 
 void OpenScannerText(std::string_view text) {
@@ -523,6 +550,7 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
 
 std::int16_t Scan() {
     if (S.InputEnded) return TokEndOfInput;
+    MakeArrays();
     const CompiledAutomaton& a = ActiveAutomaton();
     if (!S.Actions) S.Actions = &RuleActions;
     const RuleActionProc actions = S.Actions;

@@ -46,7 +46,7 @@ std::size_t CopyPlainText(const char* src, char* dst, std::size_t limit) {
 
 }  // namespace
 
-bool ScannerInput::OpenFile(const char* fileName) {
+bool ScannerInput::OpenFile(const char* fileName, char* readBuffer) {
     Close();
     int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -56,6 +56,7 @@ bool ScannerInput::OpenFile(const char* fileName) {
         return false;
     }
     fd_ = fd;
+    buffer_ = readBuffer;
     fromFile_ = true;
     open_ = true;
     cur_ = end_ = buffer_;
@@ -81,7 +82,7 @@ void ScannerInput::Close() {
 bool ScannerInput::Fill() {
     if (!fromFile_) return false;
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+        ssize_t n = ::read(fd_, buffer_, kReadBufferSize);
         if (n > 0) {
             cur_ = buffer_;
             end_ = buffer_ + n;

@@ -14,9 +14,10 @@ inline constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 class ScannerInput {
 public:
-    // Opens a file for reading; false (and nothing attached) when it cannot
-    // be opened or is a directory.
-    bool OpenFile(const char* fileName);
+    // Opens a file for reading through readBuffer, kReadBufferSize
+    // characters that must outlive its use; false (and nothing attached) when
+    // it cannot be opened or is a directory.
+    bool OpenFile(const char* fileName, char* readBuffer);
     void OpenText(std::string_view text);
     void Close();
 
@@ -36,7 +37,7 @@ private:
     int fd_ = 0;
     const char* cur_ = nullptr;  // window of characters not yet delivered
     const char* end_ = nullptr;
-    char buffer_[kReadBufferSize] = {};
+    char* buffer_ = nullptr;  // kReadBufferSize characters, lent by OpenFile
 };
 
 }  // namespace korvelin
