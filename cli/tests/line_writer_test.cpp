@@ -63,6 +63,25 @@ TEST(LineWriter, KeepsLayoutBetweenTexts) {
               "A B \n");
 }
 
+// Short texts are copied in place by size class, longer ones by memcpy, and
+// a text that does not fit goes through a flush: every length, at every
+// offset in the buffer, around its end too.
+TEST(LineWriter, CopiesTextsOfEveryLengthWhole) {
+    std::vector<Call> calls;
+    std::string expected;
+    std::size_t written = 0;
+    for (std::size_t length = 1; written < 200 * 1024; length = length % 40 + 1) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += char('a' + (written + i) % 26);
+        calls.push_back({'T', text, ClassIdentifier});
+        expected += text;
+        written += length;
+    }
+    calls.push_back(N);
+    expected += "\n";
+    EXPECT_EQ(Write(calls), expected);
+}
+
 TEST(LineWriter, ReportsAFailedWrite) {
     std::signal(SIGPIPE, SIG_IGN);  // as korvelin-fmt does
     int ends[2];
