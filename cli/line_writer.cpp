@@ -14,17 +14,15 @@ LineWriter::~LineWriter() = default;
 void LineWriter::PutSlow(std::string_view bytes) {
     Flush();
     while (!bytes.empty()) {
-        const std::size_t n = std::min(bytes.size(), kBufferSize);
-        std::memcpy(buffer_.get(), bytes.data(), n);
-        used_ = n;
+        if (used_ == kBufferSize) FlushAll();
+        const std::size_t n = std::min(bytes.size(), kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, bytes.data(), n);
+        used_ += n;
         bytes.remove_prefix(n);
-        if (!bytes.empty()) Flush();
     }
 }
 
-void LineWriter::Flush() {
-    const char* p = buffer_.get();
-    std::size_t left = used_;
+void LineWriter::WriteOut(const char* p, std::size_t left) {
     while (left > 0 && error_ == 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
@@ -35,8 +33,19 @@ void LineWriter::Flush() {
         p += n;
         left -= std::size_t(n);
     }
+}
+
+void LineWriter::Flush() {
+    const std::size_t kept = layoutStart_ >= 0 ? used_ - std::size_t(layoutStart_) : 0;
+    WriteOut(buffer_.get(), used_ - kept);
+    std::memmove(buffer_.get(), buffer_.get() + (used_ - kept), kept);
+    used_ = kept;
+    if (layoutStart_ >= 0) layoutStart_ = 0;
+}
+
+void LineWriter::FlushAll() {
+    WriteOut(buffer_.get(), used_);
     used_ = 0;
-    // Layout that has gone out counts as text of its line.
     if (layoutStart_ >= 0) {
         layoutStart_ = -1;
         lineHasText_ = true;
@@ -48,7 +57,7 @@ bool LineWriter::Finish() {
     if (lineHasText_) Put(lineEnd_);
     lineHasText_ = false;
     layoutStart_ = -1;
-    Flush();
+    FlushAll();
     return error_ == 0;
 }
 

@@ -40,6 +40,10 @@ public:
     bool Finish();
     int Error() const { return error_; }  // errno of the first failed write, else 0
 
+    // Each page of a new buffer costs a fault on first use: a small buffer
+    // written out more often is cheaper than a large one.
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
 private:
     void Put(std::string_view bytes) {
         if (bytes.size() <= kBufferSize - used_) [[likely]] {
@@ -75,17 +79,21 @@ private:
     }
     // Out of line, so that the usual path saves no registers.
     [[gnu::noinline, gnu::cold]] void PutSlow(std::string_view bytes);
+    // Writes out the buffer but for the layout since the line's last other
+    // text, which may yet prove to be the closing indentation: that moves to
+    // the front.
     void Flush();
+    // Writes out all of the buffer; layout written counts as text of its line.
+    void FlushAll();
+    void WriteOut(const char* p, std::size_t size);
 
-    // Each page of a new buffer costs a fault on first use: a small buffer
-    // written out more often is cheaper than a large one.
-    static constexpr std::size_t kBufferSize = 64 * 1024;
     int fd_;
     std::string lineEnd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     // Where the layout since the line's last other text begins in the
-    // buffer; -1 when there is none or it has already been written out.
+    // buffer; -1 when there is none or it has already been written out
+    // (only when it alone filled the buffer).
     std::ptrdiff_t layoutStart_ = -1;
     bool lineHasText_ = false;  // text other than layout since the last line end
     int error_ = 0;

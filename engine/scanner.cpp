@@ -100,7 +100,6 @@ struct ScannerArrays {
     char TokenCopy[kMaxTokenLength + 1];
     std::int16_t MatchStates[kMaxTokenLength + 1];
     std::uint16_t MatchStateLengths[kMaxTokenLength + 1];
-    char ReadBuffer[kReadBufferSize];  // lent to Input for a file
 };
 
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
@@ -151,7 +150,6 @@ struct ScannerState {
     // rules of the latest state lie on top, its lowest rule number topmost.
     std::int16_t* MatchStates = nullptr;
     std::uint16_t* MatchStateLengths = nullptr;  // TokenText's length there
-    char* ReadBuffer = nullptr;
     bool ScanDone = false;
     std::int16_t ScanResult = 0;
 
@@ -193,7 +191,6 @@ void MakeArrays() {
     S.TokenCopy = a.TokenCopy;
     S.MatchStates = a.MatchStates;
     S.MatchStateLengths = a.MatchStateLengths;
-    S.ReadBuffer = a.ReadBuffer;
 }
 
 void ForgetBufferedInput() {
@@ -514,7 +511,7 @@ bool OpenScannerFile(const char* fileName) {
     S.InputExhausted = false;
     MatchSerial = 0;
     ForgetBufferedInput();
-    return S.Input.OpenFile(fileName, S.ReadBuffer);
+    return S.Input.OpenFile(fileName);
 }
 
 void OpenScannerText(std::string_view text) {

@@ -23,17 +23,23 @@ constexpr char kCtrlZ = 26;
 
 // Copies characters from src to dst up to the first CR or Ctrl-Z, at most
 // limit of them, and returns how many: one pass that searches and copies
-// sixteen characters at a time.
+// sixteen characters at a time. dst may lie before src in the same buffer:
+// nothing is stored beyond the characters copied, and each store comes after
+// the load of what it writes over.
 std::size_t CopyPlainText(const char* src, char* dst, std::size_t limit) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(kCtrlZ);
     for (; i + 16 <= limit; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), x);
         const int special =
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, ctrlZ)));
-        if (special != 0) return i + std::size_t(std::countr_zero(unsigned(special)));
+        if (special != 0) {
+            const std::size_t plain = std::size_t(std::countr_zero(unsigned(special)));
+            std::memmove(dst + i, src + i, plain);
+            return i + plain;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), x);
     }
 #endif
     for (; i < limit; ++i) {
@@ -46,7 +52,7 @@ std::size_t CopyPlainText(const char* src, char* dst, std::size_t limit) {
 
 }  // namespace
 
-bool ScannerInput::OpenFile(const char* fileName, char* readBuffer) {
+bool ScannerInput::OpenFile(const char* fileName) {
     Close();
     int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -56,10 +62,9 @@ bool ScannerInput::OpenFile(const char* fileName, char* readBuffer) {
         return false;
     }
     fd_ = fd;
-    buffer_ = readBuffer;
     fromFile_ = true;
     open_ = true;
-    cur_ = end_ = buffer_;
+    cur_ = end_ = nullptr;
     return true;
 }
 
@@ -79,13 +84,13 @@ void ScannerInput::Close() {
     cur_ = end_ = nullptr;
 }
 
-bool ScannerInput::Fill() {
+bool ScannerInput::Fill(char* into, std::size_t max) {
     if (!fromFile_) return false;
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_, kReadBufferSize);
+        ssize_t n = ::read(fd_, into, max);
         if (n > 0) {
-            cur_ = buffer_;
-            end_ = buffer_ + n;
+            cur_ = into;
+            end_ = into + n;
             return true;
         }
         if (n == 0) return false;
@@ -98,7 +103,8 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
     std::size_t n = 0;
     if (!open_) return 0;
     while (n < max && !exhausted_) {
-        if (cur_ == end_ && !Fill()) {
+        // A file is read straight into dest and translated where it lies.
+        if (cur_ == end_ && !Fill(dest + n, max - n)) {
             exhausted_ = true;
             break;
         }

@@ -10,14 +10,11 @@
 
 namespace korvelin {
 
-inline constexpr std::size_t kReadBufferSize = 64 * 1024;
-
 class ScannerInput {
 public:
-    // Opens a file for reading through readBuffer, kReadBufferSize
-    // characters that must outlive its use; false (and nothing attached) when
-    // it cannot be opened or is a directory.
-    bool OpenFile(const char* fileName, char* readBuffer);
+    // Opens a file for reading; false (and nothing attached) when it cannot
+    // be opened or is a directory.
+    bool OpenFile(const char* fileName);
     void OpenText(std::string_view text);
     void Close();
 
@@ -27,7 +24,9 @@ public:
     std::size_t Read(char* dest, std::size_t max);
 
 private:
-    bool Fill();  // refills the window from the file; false at its end
+    // Reads at most max characters of the file into into, which becomes the
+    // window; false at its end.
+    bool Fill(char* into, std::size_t max);
 
     bool open_ = false;
     bool exhausted_ = false;     // physical end or Ctrl-Z seen
@@ -35,9 +34,10 @@ private:
     bool lineOpen_ = false;      // the last character delivered was not an LF
     bool fromFile_ = false;      // fd_ is open; otherwise the text is in memory
     int fd_ = 0;
-    const char* cur_ = nullptr;  // window of characters not yet delivered
+    // The window of characters not yet delivered: the text in memory, or
+    // what the last read of the file put into the caller's buffer.
+    const char* cur_ = nullptr;
     const char* end_ = nullptr;
-    char* buffer_ = nullptr;  // kReadBufferSize characters, lent by OpenFile
 };
 
 }  // namespace korvelin

@@ -82,6 +82,23 @@ TEST(LineWriter, CopiesTextsOfEveryLengthWhole) {
     EXPECT_EQ(Write(calls), expected);
 }
 
+// Layout that reaches past the end of the buffer is held back, not written
+// out as text, until it proves to be more than the closing indentation.
+TEST(LineWriter, HoldsBackLayoutAcrossAFullBuffer) {
+    const std::string first(LineWriter::kBufferSize - 4, 'x');
+    const std::string indent(10, ' ');
+    EXPECT_EQ(Write({{'T', first, ClassIdentifier}, N, {'T', indent, ClassLayout},
+                     {'T', "", ClassLayout}}),
+              first + "\n");
+    EXPECT_EQ(Write({{'T', first, ClassIdentifier}, N, {'T', indent, ClassLayout},
+                     {'T', "End.", ClassReservedWord}, N}),
+              first + "\n" + indent + "End.\n");
+    // Layout that alone fills the buffer goes out as the text of its line.
+    const std::string wide(LineWriter::kBufferSize + 7, ' ');
+    EXPECT_EQ(Write({{'T', "x", ClassIdentifier}, N, {'T', wide, ClassLayout}}),
+              "x\n" + wide + "\n");
+}
+
 TEST(LineWriter, ReportsAFailedWrite) {
     std::signal(SIGPIPE, SIG_IGN);  // as korvelin-fmt does
     int ends[2];

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,23 @@ protected:
         OpenScannerText(text);
         SetStartCondition(StartCode);
         EXPECT_EQ(korvelin::Scan(), 0);
+        return Seen;
+    }
+    // The same from a file, which is read into the scanner's own buffer and
+    // translated where it lies.
+    std::vector<Match> ScanFile(std::string_view text) {
+        char name[] = "/tmp/korvelin-scan-XXXXXX";
+        const int fd = ::mkstemp(name);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+        ::close(fd);
+        Seen.clear();
+        UseAutomaton(&Mini().Compiled(), &Record);
+        ResetScanner();
+        EXPECT_TRUE(OpenScannerFile(name));
+        SetStartCondition(StartCode);
+        EXPECT_EQ(korvelin::Scan(), 0);
+        ::unlink(name);
         return Seen;
     }
     // Scan returns 256 at every semicolon of text.
@@ -100,7 +119,27 @@ TEST_F(ScannerEngine, MatchesLikeTheMatchingRule) {
              std::string(40, 'z'),
          {{3, std::string(20, 'z')}, nl, {3, std::string(30, 'z')}, nl, {3, std::string(25, 'z')}, nl}},
     };
-    for (const ScanCase& c : cases) EXPECT_EQ(Scan(c.Input), c.Expected) << c.Name;
+    for (const ScanCase& c : cases) {
+        EXPECT_EQ(Scan(c.Input), c.Expected) << c.Name;
+        EXPECT_EQ(ScanFile(c.Input), c.Expected) << c.Name << ", from a file";
+    }
+}
+
+// Line ends that shorten the text (CR LF) close together, and across the
+// scanner's blocks of input.
+TEST_F(ScannerEngine, ManyShortCrLfLines) {
+    for (const int lines : {40, 30000}) {
+        std::string input;
+        std::vector<Match> expected;
+        for (int i = 0; i < lines; ++i) {
+            const std::string word(std::size_t(1 + i % 19), char('a' + i % 20));  // no x
+            input += word + (i % 3 == 2 ? "\r" : "\r\n");
+            expected.push_back({3, word});
+            expected.push_back({5, "\n"});
+        }
+        EXPECT_EQ(Scan(input), expected) << lines << " lines";
+        EXPECT_EQ(ScanFile(input), expected) << lines << " lines, from a file";
+    }
 }
 
 TEST_F(ScannerEngine, EndOfInputIsFinal) {
