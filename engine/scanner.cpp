@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <span>
 
 #include "parser_tokens.h"
 #include "rule_actions.h"
@@ -11,79 +10,6 @@
 #include "thread_heap.h"
 
 namespace korvelin {
-
-CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
-    : tables_(tables), next_(std::size_t(tables.StateCount) * 256, -1), info_(tables.StateCount),
-      markedWhereItMatches_(kMaxRuleNumber + 1, true) {
-    // Views of the tables' lists: building the automaton is part of every
-    // process's start.
-    using List = std::span<const std::uint16_t>;
-    auto marks = [&](const StateRange& r) {
-        return List(tables.MarkList + r.FirstMark,
-                    tables.MarkList + std::max<int>(r.FirstMark, r.LastMark + 1));
-    };
-    auto matches = [&](const StateRange& r) {
-        return List(tables.MatchList + r.FirstMatch,
-                    tables.MatchList + std::max<int>(r.FirstMatch, r.LastMatch + 1));
-    };
-    auto contains = [](List v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
-    for (int s = 0; s < tables.StateCount; ++s) {
-        const StateRange& r = tables.StateRanges[s];
-        const List m = marks(r), x = matches(r);
-        for (int rule : m)
-            if (rule <= kMaxRuleNumber && !contains(x, rule)) markedWhereItMatches_[rule] = false;
-        for (int rule : x)
-            if (rule <= kMaxRuleNumber && !contains(m, rule)) markedWhereItMatches_[rule] = false;
-    }
-    for (int s = 0; s < tables.StateCount; ++s) {
-        const StateRange& r = tables.StateRanges[s];
-        StateInfo& info = info_[s];
-        info.FirstMark = std::int32_t(marks_.size());
-        for (int rule : marks(r))
-            if (!MarkedWhereItMatches(rule)) marks_.push_back(std::uint16_t(rule));
-        info.EndMark = std::int32_t(marks_.size());
-        info.FirstMatch = r.FirstMatch;
-        info.EndMatch = std::max<std::int32_t>(r.FirstMatch, r.LastMatch + 1);
-        info.HasTransitions = r.FirstTransition <= r.LastTransition;
-        info.Repeatable = info.FirstMark == info.EndMark;
-        for (int rule : matches(r))
-            if (!MarkedWhereItMatches(rule)) info.Repeatable = false;
-        // Table order decides where sets overlap: the first set wins.
-        for (int t = r.LastTransition; t >= int(r.FirstTransition); --t) {
-            const Transition& tr = tables.TransitionTable[t];
-            for (int byte = 0; byte < 32; ++byte)
-                for (unsigned bits = tr.Set[byte]; bits != 0; bits &= bits - 1) {
-                    const int c = byte * 8 + std::countr_zero(bits);
-                    if (c != 0) next_[s * 256 + c] = std::int16_t(tr.NextState);
-                }
-        }
-    }
-    plain_.resize(info_.size());
-    for (std::size_t s = 0; s < info_.size(); ++s) {
-        const StateInfo& info = info_[s];
-        PlainState& plain = plain_[s];
-        const int matches = info.EndMatch - info.FirstMatch;
-        for (int i = info.FirstMatch; i < info.EndMatch && plain.Rule == 0; ++i)
-            if (tables.MatchList[i] <= kMaxRuleNumber) plain.Rule = tables.MatchList[i];
-        plain.Matches = std::uint8_t(std::min(matches, 255));
-        plain.Flags = std::uint8_t((info.Repeatable && matches < 255 ? kPlain : 0) |
-                                   (info.HasTransitions ? kHasTransitions : 0) |
-                                   (info.Repeatable ? kRepeatable : 0));
-    }
-    singleCharacterRule_.assign(10 * 256, 0);
-    for (int s = 0; s < std::min<int>(10, tables.StateCount); ++s) {
-        const StateInfo& start = info_[s];
-        if (start.FirstMark != start.EndMark || start.FirstMatch != start.EndMatch) continue;
-        for (int c = 1; c < 256; ++c) {
-            const int t = next_[s * 256 + c];
-            if (t < 0) continue;
-            const StateInfo& end = info_[t];
-            if (!end.HasTransitions && end.Repeatable && end.EndMatch > end.FirstMatch &&
-                tables.MatchList[end.FirstMatch] <= kMaxRuleNumber)
-                singleCharacterRule_[s * 256 + c] = tables.MatchList[end.FirstMatch];
-        }
-    }
-}
 
 namespace {
 
@@ -475,7 +401,7 @@ void EndInput() {
 }  // namespace
 
 const CompiledAutomaton& PascalAutomaton() {
-    static const CompiledAutomaton automaton(PascalAutomatonTables());
+    static const CompiledAutomaton automaton(PascalAutomatonTables(), PascalCompiledForm());
     return automaton;
 }
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "automaton.h"
+#include "compiled_automaton.h"
 
 namespace korvelin {
 
 // Limits of one match and of the buffers behind it. The letters name the
 // fatal errors raised when one would be exceeded.
 inline constexpr int kMaxTokenLength = 32767;     // "B": TokenText
-inline constexpr int kMaxRuleNumber = 256;        // "C": MarkPositions
 inline constexpr int kInputPieceLength = 4096;    // a long line is read in pieces
 inline constexpr int kPushbackSize =              // "A": one piece, its newline and
     kMaxTokenLength + kInputPieceLength + 2;      //      one match pushed back
@@ -25,61 +25,6 @@ inline constexpr int kMaxStates = 32767;
 // after DefaultAction has taken (and echoed) a character other than NUL, so
 // that an observer can see it; RuleActions ignores 0.
 using RuleActionProc = void (*)(int rule);
-
-// Tables prepared for scanning: the transition sets turned into a dense
-// next-state table (first set in table order that holds the character), and
-// each state's ranges in one record.
-//
-// A rule that is marked in exactly the states where it matches (every rule
-// without trailing context) needs no mark of its own: its mark is always the
-// length at which the latest of those states was passed, which the match
-// stack records anyway. Only the other rules' marks are kept one by one.
-class CompiledAutomaton {
-public:
-    struct StateInfo {
-        std::int32_t FirstMark, EndMark;    // [FirstMark, EndMark): marks kept one by one
-        std::int32_t FirstMatch, EndMatch;  // [FirstMatch, EndMatch) in MatchList
-        bool HasTransitions;
-        // No marks of its own and only rules marked where they match: passing
-        // the state again only replaces what its last pass pushed.
-        bool Repeatable;
-    };
-
-    // What a walk through states without marks kept one by one needs: in
-    // such a state every match is marked where it matches, so the match is
-    // the lowest-numbered rule of the latest matching state passed.
-    struct PlainState {
-        std::uint16_t Rule;      // its lowest rule number up to kMaxRuleNumber, or 0
-        std::uint8_t Matches;    // how many rules its match list holds
-        std::uint8_t Flags;      // kPlain, kHasTransitions, kRepeatable
-    };
-    static constexpr std::uint8_t kPlain = 1, kHasTransitions = 2, kRepeatable = 4;
-
-    explicit CompiledAutomaton(const AutomatonTables& tables);
-    const AutomatonTables& Tables() const { return tables_; }
-    const StateInfo& Info(int state) const { return info_[state]; }
-    const PlainState* PlainStates() const { return plain_.data(); }
-    const std::uint16_t* Marks() const { return marks_.data(); }
-    // The next states of all 256 characters (-1: none).
-    const std::int16_t* Row(int state) const { return next_.data() + std::size_t(state) * 256; }
-    // For the ten start states, 256 entries each: the rule that a match of
-    // the single character always selects (its next state goes nowhere
-    // further), or 0.
-    const std::uint16_t* SingleCharacterRules() const { return singleCharacterRule_.data(); }
-    // True when the rule's mark is the position of its latest matching state.
-    bool MarkedWhereItMatches(int rule) const {
-        return rule <= kMaxRuleNumber && markedWhereItMatches_[rule];
-    }
-
-private:
-    AutomatonTables tables_;
-    std::vector<std::int16_t> next_;
-    std::vector<StateInfo> info_;
-    std::vector<PlainState> plain_;
-    std::vector<std::uint16_t> marks_;
-    std::vector<bool> markedWhereItMatches_;
-    std::vector<std::uint16_t> singleCharacterRule_;  // for the ten start states
-};
 
 // Program start: the scanner's output text (echoed characters, fatal letters)
 // goes to output; nullptr discards it.

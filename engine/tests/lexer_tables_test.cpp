@@ -1,10 +1,12 @@
 // The generated Pascal tables keep the form the scanner relies on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "automaton.h"
+#include "compiled_automaton.h"
 #include "lexical_rules.h"
 
 namespace korvelin {
@@ -57,6 +59,34 @@ TEST(PascalAutomatonTables, LineStartRulesOnlyFromOddStartStates) {
         }
         for (int i = r.FirstTransition; i <= int(r.LastTransition); ++i) pending.push_back(t.TransitionTable[i].NextState);
     }
+}
+
+// The form prepared at build time is the one the tables give at run time.
+TEST(PascalAutomatonTables, PreparedFormIsTheOneBuiltFromTheTables) {
+    const AutomatonTables& t = PascalAutomatonTables();
+    const CompiledAutomaton built(t);
+    const CompiledAutomaton::Form& a = built.Prepared();
+    const CompiledAutomaton::Form& b = PascalCompiledForm();
+    const std::size_t states = t.StateCount;
+    EXPECT_EQ(std::memcmp(a.Next, b.Next, states * 256 * sizeof *a.Next), 0);
+    for (std::size_t s = 0; s < states; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(a.Info[s].FirstMark, b.Info[s].FirstMark);
+        EXPECT_EQ(a.Info[s].EndMark, b.Info[s].EndMark);
+        EXPECT_EQ(a.Info[s].FirstMatch, b.Info[s].FirstMatch);
+        EXPECT_EQ(a.Info[s].EndMatch, b.Info[s].EndMatch);
+        EXPECT_EQ(a.Info[s].HasTransitions, b.Info[s].HasTransitions);
+        EXPECT_EQ(a.Info[s].Repeatable, b.Info[s].Repeatable);
+        EXPECT_EQ(a.Plain[s].Rule, b.Plain[s].Rule);
+        EXPECT_EQ(a.Plain[s].Matches, b.Plain[s].Matches);
+        EXPECT_EQ(a.Plain[s].Flags, b.Plain[s].Flags);
+    }
+    ASSERT_EQ(a.MarkCount, b.MarkCount);
+    EXPECT_EQ(std::memcmp(a.Marks, b.Marks, a.MarkCount * sizeof *a.Marks), 0);
+    EXPECT_EQ(std::memcmp(a.MarkedWhereItMatches, b.MarkedWhereItMatches, kMaxRuleNumber + 1), 0);
+    EXPECT_EQ(std::memcmp(a.SingleCharacterRules, b.SingleCharacterRules,
+                          10 * 256 * sizeof *a.SingleCharacterRules),
+              0);
 }
 
 }  // namespace
