@@ -11,6 +11,15 @@ LineWriter::LineWriter(int fd, std::string_view lineEnd)
 
 LineWriter::~LineWriter() = default;
 
+void LineWriter::PutLong(std::string_view bytes) {
+    if (bytes.size() > kBufferSize - used_) {
+        PutSlow(bytes);
+        return;
+    }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
 void LineWriter::PutSlow(std::string_view bytes) {
     Flush();
     while (!bytes.empty()) {

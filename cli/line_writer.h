@@ -45,29 +45,30 @@ public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
 private:
-    void Put(std::string_view bytes) {
-        if (bytes.size() <= kBufferSize - used_) [[likely]] {
-            CopyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
-            used_ += bytes.size();
-        } else {
-            PutSlow(bytes);
-        }
-    }
     // Most texts are a few characters: those are copied in place, with at
-    // most two loads and two stores that overlap, rather than by a call.
-    static void CopyBytes(char* to, const char* from, std::size_t n) {
-        if (n > 16) {
-            std::memcpy(to, from, n);
-        } else if (n >= 8) {
-            Copy2<std::uint64_t>(to, from, n);
-        } else if (n >= 4) {
-            Copy2<std::uint32_t>(to, from, n);
-        } else if (n > 0) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
+    // most two loads and two stores that overlap. Everything else leaves
+    // this path by a jump, so that it saves no registers.
+    void Put(std::string_view bytes) {
+        const std::size_t n = bytes.size();
+        if (n <= 16 && n <= kBufferSize - used_) [[likely]] {
+            char* to = buffer_.get() + used_;
+            const char* from = bytes.data();
+            if (n >= 8) {
+                Copy2<std::uint64_t>(to, from, n);
+            } else if (n >= 4) {
+                Copy2<std::uint32_t>(to, from, n);
+            } else if (n > 0) {
+                to[0] = from[0];
+                to[n / 2] = from[n / 2];
+                to[n - 1] = from[n - 1];
+            }
+            used_ += n;
+        } else {
+            PutLong(bytes);
         }
     }
+    // Longer texts, and those that do not fit (PutSlow).
+    [[gnu::noinline]] void PutLong(std::string_view bytes);
     // The first and the last sizeof(Word) of n characters, sizeof(Word) <= n.
     template <typename Word>
     static void Copy2(char* to, const char* from, std::size_t n) {
@@ -77,7 +78,7 @@ private:
         std::memcpy(to, &head, sizeof head);
         std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
     }
-    // Out of line, so that the usual path saves no registers.
+    // Writes out what it must to make room (Flush), then copies.
     [[gnu::noinline, gnu::cold]] void PutSlow(std::string_view bytes);
     // Writes out the buffer but for the layout since the line's last other
     // text, which may yet prove to be the closing indentation: that moves to
