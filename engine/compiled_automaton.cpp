@@ -27,6 +27,8 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
     own.Next.assign(std::size_t(tables.StateCount) * 256, -1);
     own.Info.resize(tables.StateCount);
     own.MarkedWhereItMatches.assign(kMaxRuleNumber + 1, 1);
+    // Its size is fixed: MarkedWhereItMatches() reads it while the rest is made.
+    form_.MarkedWhereItMatches = own.MarkedWhereItMatches.data();
     using List = std::span<const std::uint16_t>;
     auto marks = [&](const StateRange& r) {
         return List(tables.MarkList + r.FirstMark,
@@ -37,9 +39,6 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
                     tables.MatchList + std::max<int>(r.FirstMatch, r.LastMatch + 1));
     };
     auto contains = [](List v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
-    auto markedWhereItMatches = [&](int rule) {
-        return rule <= kMaxRuleNumber && own.MarkedWhereItMatches[rule] != 0;
-    };
     for (int s = 0; s < tables.StateCount; ++s) {
         const StateRange& r = tables.StateRanges[s];
         const List m = marks(r), x = matches(r);
@@ -53,14 +52,14 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
         StateInfo& info = own.Info[s];
         info.FirstMark = std::int32_t(own.Marks.size());
         for (int rule : marks(r))
-            if (!markedWhereItMatches(rule)) own.Marks.push_back(std::uint16_t(rule));
+            if (!MarkedWhereItMatches(rule)) own.Marks.push_back(std::uint16_t(rule));
         info.EndMark = std::int32_t(own.Marks.size());
         info.FirstMatch = r.FirstMatch;
         info.EndMatch = std::max<std::int32_t>(r.FirstMatch, r.LastMatch + 1);
         info.HasTransitions = r.FirstTransition <= r.LastTransition;
         info.Repeatable = info.FirstMark == info.EndMark;
         for (int rule : matches(r))
-            if (!markedWhereItMatches(rule)) info.Repeatable = false;
+            if (!MarkedWhereItMatches(rule)) info.Repeatable = false;
         // Table order decides where sets overlap: the first set wins.
         for (int t = r.LastTransition; t >= int(r.FirstTransition); --t) {
             const Transition& tr = tables.TransitionTable[t];

@@ -1,7 +1,6 @@
 #include "scanner.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "parser_tokens.h"

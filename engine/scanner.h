@@ -3,9 +3,7 @@
 // rule actions and keyword handlers never call Scan.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "automaton.h"
 #include "compiled_automaton.h"

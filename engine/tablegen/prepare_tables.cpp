@@ -13,7 +13,7 @@ namespace {
 
 using korvelin::CompiledAutomaton;
 
-// Writes "constexpr TYPE NAME[] = {...};", eight to sixteen items a line.
+// Writes "constexpr TYPE NAME[] = {...};", perLine items a line.
 template <typename T, typename Item>
 void WriteArray(std::ostream& out, const char* type, const char* name, const T* items,
                 std::size_t count, int perLine, Item item) {
