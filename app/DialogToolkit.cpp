@@ -140,8 +140,10 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines wrap; a vertical bar shows when the text is longer than the memo,
+    // so that the end of the example can always be read.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TMemo::Clear() {

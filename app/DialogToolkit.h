@@ -82,8 +82,8 @@ private:
     int MaxValue;
 };
 
-// A read-only, wrapping memo without scroll bars that keeps its text as a list
-// of lines; an empty first line counts as a line.
+// A read-only, wrapping memo that keeps its text as a list of lines; an empty
+// first line counts as a line. Its vertical bar shows only when needed.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <new>
 
+#include "CompleteFont.h"
 #include "DisplayText.h"
 #include "TabExpansion.h"
 #include "TextColors.h"
@@ -80,26 +81,6 @@ enum : int {
 constexpr int kFocusMargin = 2;
 // Lines between two calls of a load's progress.
 constexpr int kLinesPerProgress = 4096;
-
-// Every attribute the given font leaves open made explicit: a painter fills
-// open attributes from the widget's font, which follows the window's, and
-// the views keep their own upright, normal-weight font whatever the window's.
-QFont CompleteFont(const QFont& font) {
-    QFont complete = font;
-    const uint set = font.resolveMask();
-    if (!(set & QFont::StyleResolved)) complete.setStyle(QFont::StyleNormal);
-    if (!(set & QFont::WeightResolved)) complete.setWeight(QFont::Normal);
-    if (!(set & QFont::StyleNameResolved)) complete.setStyleName(QString());
-    if (!(set & QFont::UnderlineResolved)) complete.setUnderline(false);
-    if (!(set & QFont::StrikeOutResolved)) complete.setStrikeOut(false);
-    if (!(set & QFont::OverlineResolved)) complete.setOverline(false);
-    if (!(set & QFont::StretchResolved)) complete.setStretch(QFont::AnyStretch);
-    if (!(set & QFont::CapitalizationResolved)) complete.setCapitalization(QFont::MixedCase);
-    if (!(set & QFont::LetterSpacingResolved)) complete.setLetterSpacing(QFont::PercentageSpacing, 100);
-    if (!(set & QFont::WordSpacingResolved)) complete.setWordSpacing(0);
-    if (!(set & QFont::SizeResolved)) complete.setPointSize(QFont().pointSize() > 0 ? QFont().pointSize() : 9);
-    return complete;
-}
 
 // The range's upper end is at least 1, so that a bar stays on screen even
 // when everything fits; ScrollTo then holds the position at 0.
