@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -631,12 +630,15 @@ void TBigText::focusOutEvent(QFocusEvent* event) {
 bool TBigText::event(QEvent* event) {
     const bool handled = QAbstractScrollArea::event(event);
     if (event->type() == QEvent::Paint && hasFocus()) {
+        // A ring in the style's highlight colour: a style's own focus rectangle
+        // is faint, or drawn only after focus moved by keyboard.
         QPainter painter(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = viewport()->geometry().adjusted(-kFocusMargin, -kFocusMargin, kFocusMargin, kFocusMargin);
-        option.backgroundColor = palette().color(QPalette::Base);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kFocusMargin);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        const QRect ring = viewport()->geometry().adjusted(-kFocusMargin, -kFocusMargin, kFocusMargin, kFocusMargin);
+        painter.drawRect(QRectF(ring).adjusted(kFocusMargin / 2.0, kFocusMargin / 2.0, -kFocusMargin / 2.0,
+                                               -kFocusMargin / 2.0));
     }
     return handled;
 }

@@ -67,3 +67,34 @@ TEST_F(TBigTextCopy, ContextMenuOffersCopyAndCopyAll) {
 
 }  // namespace
 }  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// The focused view shows a ring in the highlight colour around its lines.
+TEST(TBigTextFocus, OnlyTheFocusedViewShowsTheRing) {
+    QWidget window;
+    auto* first = new TBigText(&window);
+    auto* second = new TBigText(&window);
+    first->setGeometry(0, 0, 200, 100);
+    second->setGeometry(0, 100, 200, 100);
+    window.resize(200, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto ringPixel = [](TBigText* view) {
+        QCoreApplication::processEvents();
+        const QPoint corner = view->viewport()->geometry().topLeft() - QPoint(1, 1);
+        return view->grab().toImage().pixelColor(corner.x(), corner.y() + 20);
+    };
+    const QColor highlight = first->palette().color(QPalette::Active, QPalette::Highlight);
+    first->setFocus();
+    EXPECT_EQ(ringPixel(first), highlight);
+    EXPECT_NE(ringPixel(second), highlight);
+    second->setFocus();
+    EXPECT_NE(ringPixel(first), highlight);
+    EXPECT_EQ(ringPixel(second), highlight);
+}
+
+}  // namespace
+}  // namespace korvelin
