@@ -116,11 +116,16 @@ TFrmOptions::TFrmOptions(korvelin::FormatOptions& currentOptions, QWidget* paren
 // Should the private one fail, its pattern names no directory, so the file
 // cannot be written and the failure is shown.
 QString TFrmOptions::MakePrivateDirectory() {
+    // Qt gives an empty name for a TMPDIR that names no directory, which
+    // would put the directory into the current one.
     const QString temporary = QDir::tempPath();
     const QFileInfo where(temporary);
-    if (!where.isAbsolute() || !where.isDir())
+    if (temporary.isEmpty() || !where.isAbsolute() || !where.isDir()) {
+        const QString named = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
         throw korvelin::EInOutError("Cannot make a directory for the example: the temporary directory \"" +
-                                    temporary.toLocal8Bit().toStdString() + "\" does not exist");
+                                    named.toLocal8Bit().toStdString() +
+                                    "\" is not the full path of an existing directory");
+    }
     const QString pattern = QDir(temporary).filePath(QStringLiteral("korvelin-XXXXXX"));
     PrivateDir = std::make_unique<QTemporaryDir>(pattern);
     if (!PrivateDir->isValid()) return pattern;

@@ -50,6 +50,7 @@ korvelin_gui_test(TFrmMain_test LIBRARIES korvelin_program SOURCES
   ${KORVELIN_APP_DIR}/tests/TFrmMain_test.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_view_test.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_io_test.cpp
+  ${KORVELIN_APP_DIR}/tests/ProcessGuards_test.cpp
   ${KORVELIN_APP_DIR}/tests/Forms_test.cpp
 )
 target_compile_definitions(TFrmMain_test PRIVATE KORVELIN_APP_TEST_DATA="${KORVELIN_APP_DIR}/tests/data")
