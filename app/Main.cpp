@@ -641,26 +641,13 @@ int TFrmMain::WindowHeight() const { return frameGeometry().height(); }
 int TFrmMain::WindowLeft() const { return frameGeometry().x(); }
 int TFrmMain::WindowTop() const { return frameGeometry().y(); }
 
-void TFrmMain::SetWindowWidth(int width) {
+void TFrmMain::PlaceFrame(void (QRect::*change)(int), int value) {
     PlacedFrame = frameGeometry();
-    PlacedFrame.setWidth(width);
+    (PlacedFrame.*change)(value);
     ApplyPlacement();
 }
 
-void TFrmMain::SetWindowHeight(int height) {
-    PlacedFrame = frameGeometry();
-    PlacedFrame.setHeight(height);
-    ApplyPlacement();
-}
-
-void TFrmMain::SetWindowLeft(int left) {
-    PlacedFrame = frameGeometry();
-    PlacedFrame.moveLeft(left);
-    ApplyPlacement();
-}
-
-void TFrmMain::SetWindowTop(int top) {
-    PlacedFrame = frameGeometry();
-    PlacedFrame.moveTop(top);
-    ApplyPlacement();
-}
+void TFrmMain::SetWindowWidth(int width) { PlaceFrame(&QRect::setWidth, width); }
+void TFrmMain::SetWindowHeight(int height) { PlaceFrame(&QRect::setHeight, height); }
+void TFrmMain::SetWindowLeft(int left) { PlaceFrame(&QRect::moveLeft, left); }
+void TFrmMain::SetWindowTop(int top) { PlaceFrame(&QRect::moveTop, top); }

@@ -156,6 +156,8 @@ private:
     // The stored frame, fitted to the screen it opens on; the inner size
     // follows from the frame's margins once the window system tells them.
     void ApplyPlacement();
+    // Changes one side of the stored frame and places the window by it.
+    void PlaceFrame(void (QRect::*change)(int), int value);
 
     // The settings file's view of the window.
     std::string FontName() const override;

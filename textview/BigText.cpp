@@ -79,7 +79,7 @@ enum : int {
 
 constexpr int kFocusMargin = 2;
 // Lines between two calls of a load's progress.
-constexpr int kLinesPerProgress = 4096;
+constexpr int kLinesPerProgress = 256;
 
 // The range's upper end is at least 1, so that a bar stays on screen even
 // when everything fits; ScrollTo then holds the position at 0.
