@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolButton>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "BigText.h"
 #include "Main.h"
 #include "Panel.h"
+#include "WindowPlacement.h"
 #include "program_fixture.h"
 
 namespace {
@@ -186,6 +188,35 @@ TEST_F(TFrmMainView, HelpDoesNothing) {
     FrmMain->Help2->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The stored frame on a screen whose available area is 0, 0, 1280 x 1000.
+TEST(WindowPlacement, FrameFitsTheScreen) {
+    const QRect screen(0, 0, 1280, 1000);
+    const struct {
+        QRect stored;
+        QRect placed;
+    } cases[] = {
+        {{351, 124, 526, 341}, {351, 124, 526, 341}},    // fits: as stored
+        {{-2000, 5, 700, 500}, {0, 5, 700, 500}},        // off to the left
+        {{1000, 900, 526, 341}, {754, 659, 526, 341}},   // over the right and bottom edges
+        {{1, 1, 32767, 32767}, {0, 0, 1280, 1000}},      // larger than the screen
+        {{10, 10, -5, 0}, {10, 10, 1, 1}},               // no size at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.x());
+        EXPECT_EQ(korvelin::app::FitToScreen(c.stored, screen), c.placed);
+    }
+}
+
+TEST_F(ProgramTest, HugeStoredWindowIsMadeToFitTheScreen) {
+    StoreSettings("[Font]\nName=Arial\nSize=11\n[View]\nWidth=32767\nheight=32767\nLeft=1\ntop=1\n");
+    Start();
+    EXPECT_EQ(FrmMain->frameGeometry(), FrmMain->screen()->availableGeometry());
 }
 
 }  // namespace
