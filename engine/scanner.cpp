@@ -477,7 +477,7 @@ std::int16_t Scan() {
     if (!S.Actions) S.Actions = &RuleActions;
     const RuleActionProc actions = S.Actions;
     const bool ruleActions = actions == &RuleActions;
-    const std::uint64_t quiet = ruleActions ? S.QuietRules : 0;
+    std::uint64_t quiet = ruleActions ? S.QuietRules : 0;
     S.WholePieces = ruleActions;
     // A direct call where it can be, so that it can be inlined.
     auto act = [&](int rule) {
@@ -497,6 +497,11 @@ std::int16_t Scan() {
     char lastChar;
     std::uint32_t serial;
     auto reload = [&] {
+        // An action changed the quiet rules (assembler keeps its blanks).
+        if (ruleActions && S.QuietRules != quiet) [[unlikely]] {
+            quiet = S.QuietRules;
+            single = SingleCharacterTable(a, quiet);
+        }
         cur = S.Cur;
         pieceEnd = S.PieceEnd;
         startCondition = S.StartCondition;
@@ -598,6 +603,10 @@ void ScannerFatal(char letter) {
 
 
 char ScannerCurrentChar() { return S.CurrentChar; }
+
+std::string_view ScannerReadAhead() {
+    return {S.Buffer + S.Cur, std::size_t(S.PieceEnd - S.Cur)};
+}
 
 bool InputEndedAtNul() { return S.EndedAtNul; }
 

@@ -75,26 +75,28 @@ TEST(RuleActions, LineEndWithNewliningIsWrittenAtOnceAndIndentsTheNextText) {
                             N, T("", ClassLayout), T("", ClassLayout)));
 }
 
-// The blanks that open a line are written before the pending line break.
-TEST(RuleActions, BlanksWithSpacingAreWrittenAtOnce) {
+// The blanks that open a line start the pending line and stay its indentation.
+TEST(RuleActions, BlanksWithSpacingStartThePendingLine) {
     EXPECT_THAT(Format("a;\n  b", Layout(1, 0)).Calls,
-                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), T(" ", ClassLayout),
-                            T(" ", ClassLayout), N, T("B", ClassIdentifier), N,
+                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), N, T(" ", ClassLayout),
+                            T(" ", ClassLayout), T("B", ClassIdentifier), N,
                             T("", ClassLayout)));
 }
 
+// The markers start their lines, so the next run sees the same region.
 TEST(RuleActions, UnformattedRegionIsWrittenDirectly) {
     EXPECT_THAT(Format("a;\n{-}\n x\n{+}\nb").Calls,
-                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), T("{-}", ClassComment), N,
+                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), N, T("{-}", ClassComment), N,
                             T(" x", ClassLayout), N, T("{+}", ClassComment), N,
                             T("", ClassLayout), T("B", ClassIdentifier), N, T("", ClassLayout),
                             T("", ClassLayout)));
 }
 
-TEST(RuleActions, IllegalCharacterIsReportedAndLeftOut) {
+TEST(RuleActions, IllegalCharacterIsReportedAndWrittenAsItStands) {
     EXPECT_THAT(Format("a\x80\x21").Calls,
                 ElementsAre(T("A", ClassIdentifier), M("ILLEGAL CHARACTER: \x80"),
-                            M("ILLEGAL CHARACTER: !"), N, T("", ClassLayout), T("", ClassLayout)));
+                            T("\x80", ClassSymbol), M("ILLEGAL CHARACTER: !"), T("!", ClassSymbol), N,
+                            T("", ClassLayout), T("", ClassLayout)));
 }
 
 TEST(RuleActions, FormFeedIsDroppedSilently) {
