@@ -76,6 +76,9 @@ struct ScannerState {
     std::int16_t* MatchStates = nullptr;
     std::uint16_t* MatchStateLengths = nullptr;  // TokenText's length there
     bool ScanDone = false;
+    // Set with ScanDone and when the quiet rules change: the match loop
+    // looks at one flag after each action.
+    bool ActionSignal = false;
     std::int16_t ScanResult = 0;
 
     // The single-character rules of the ten start states, with kQuietMatch
@@ -415,7 +418,10 @@ void SetScannerOutput(std::FILE* output) {
     S.OutputMidLine = false;
 }
 
-void SetQuietRules(std::uint64_t rules) { S.QuietRules = rules; }
+void SetQuietRules(std::uint64_t rules) {
+    S.QuietRules = rules;
+    S.ActionSignal = true;
+}
 
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
     S.Automaton = automaton;
@@ -489,6 +495,7 @@ std::int16_t Scan() {
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     S.ScanDone = false;
+    S.ActionSignal = false;
 
     // The state of the match loop lives in locals between the calls that
     // read or change it in the scanner state.
@@ -497,11 +504,6 @@ std::int16_t Scan() {
     char lastChar;
     std::uint32_t serial;
     auto reload = [&] {
-        // An action changed the quiet rules (assembler keeps its blanks).
-        if (ruleActions && S.QuietRules != quiet) [[unlikely]] {
-            quiet = S.QuietRules;
-            single = SingleCharacterTable(a, quiet);
-        }
         cur = S.Cur;
         pieceEnd = S.PieceEnd;
         startCondition = S.StartCondition;
@@ -561,9 +563,18 @@ std::int16_t Scan() {
             }
         }
         reload();
-        if (S.ScanDone) {
-            S.ScanDone = false;
-            return S.ScanResult;
+        if (S.ActionSignal) [[unlikely]] {
+            S.ActionSignal = false;
+            // An action changed the quiet rules (assembler keeps its blanks).
+            if (ruleActions && S.QuietRules != quiet) {
+                quiet = S.QuietRules;
+                single = SingleCharacterTable(a, quiet);
+                startRows = single + startCondition * 256;
+            }
+            if (S.ScanDone) {
+                S.ScanDone = false;
+                return S.ScanResult;
+            }
         }
     }
 }
@@ -571,6 +582,7 @@ std::int16_t Scan() {
 void ScannerReturn(std::int16_t code) {
     S.ScanResult = code;
     S.ScanDone = true;
+    S.ActionSignal = true;
 }
 
 void SetStartCondition(std::int16_t start) { S.StartCondition = start; }
