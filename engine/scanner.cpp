@@ -83,10 +83,15 @@ struct ScannerState {
 
     // The single-character rules of the ten start states, with kQuietMatch
     // added to the rules whose matches need no action; made for the
-    // automaton and quiet rules of SingleFor.
-    std::uint16_t Single[10 * 256] = {};
+    // automaton SingleFor and the quiet rules SingleQuiet.
+    // A run switches between a few sets of quiet rules (assembler keeps its
+    // blanks), so the tables of the last few are kept.
+    static constexpr int kSingleTables = 4;
+    std::uint16_t Single[kSingleTables][10 * 256] = {};
+    std::uint64_t SingleQuiet[kSingleTables] = {};
     const CompiledAutomaton* SingleFor = nullptr;
-    std::uint64_t SingleQuiet = 0;
+    int SingleCount = 0;  // tables made for SingleFor
+    int SingleNext = 0;   // the one made next
 };
 
 constexpr std::uint16_t kQuietMatch = 0x8000;
@@ -427,6 +432,7 @@ void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
     S.Automaton = automaton;
     S.Actions = actions;
     S.SingleFor = nullptr;  // another automaton may now live at the same address
+    S.SingleCount = 0;
 }
 
 void ResetScanner() {
@@ -462,16 +468,22 @@ namespace {
 bool IsQuietRule(std::uint64_t quiet, int rule) { return rule < 64 && (quiet >> rule & 1); }
 
 const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint64_t quiet) {
-    if (S.SingleFor != &a || S.SingleQuiet != quiet) {
-        const std::uint16_t* rules = a.SingleCharacterRules();
-        for (int i = 0; i < 10 * 256; ++i) {
-            const int rule = rules[i];
-            S.Single[i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
-        }
+    if (S.SingleFor != &a) {
         S.SingleFor = &a;
-        S.SingleQuiet = quiet;
+        S.SingleCount = S.SingleNext = 0;
     }
-    return S.Single;
+    for (int t = 0; t < S.SingleCount; ++t)
+        if (S.SingleQuiet[t] == quiet) return S.Single[t];
+    const int t = S.SingleNext;
+    S.SingleNext = (t + 1) % ScannerState::kSingleTables;
+    S.SingleCount = std::max(S.SingleCount, t + 1);
+    const std::uint16_t* rules = a.SingleCharacterRules();
+    for (int i = 0; i < 10 * 256; ++i) {
+        const int rule = rules[i];
+        S.Single[t][i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+    }
+    S.SingleQuiet[t] = quiet;
+    return S.Single[t];
 }
 
 }  // namespace
