@@ -91,7 +91,7 @@ void Word(std::string_view text) {
     }
     if (AfterAmpersand() || !DispatchKeyword(text)) {
         EmitIdentifier(text);
-    } else if (Run.Options.language_version < TurboPascal6 && !Run.InAsm && IsWord(text, "ASM")) {
+    } else if (Run.Options.language_version < TurboPascal6 && IsWord(text, "ASM")) {
         // A version that does not know ASM writes it as a name; what
         // follows may still be assembler, so its lines and blanks stand.
         SetInAsm(true);
