@@ -120,7 +120,7 @@ std::int16_t FormatAttachedInput() {
     Run.WriteNewLine = writeNewLine;
     Run.ReportMessage = reportMessage;
     SetStartCondition(StartCode);
-    SetQuietRules(QuietRuleActions(options));
+    UpdateQuietRules();
 
     std::int16_t result = FormatDone;
     try {
@@ -209,8 +209,8 @@ void StartPendingLine() {
     Run.NewLinePending = false;
 }
 
-// Words that the source separates are never joined, nor is a lone "$"
-// turned into a hexadecimal number; texts of one match, or of two adjacent
+// Tokens that the source separates are never joined (two words, "( *",
+// "' '", "& x" ...; see kJoinKinds); texts of one match, or of two adjacent
 // matches (0FFh is "0" and "FFh"), stay together.
 void SeparateWords() {
     const std::uint32_t serial = CurrentMatchSerial();
@@ -222,6 +222,7 @@ void SeparateWords() {
 
 void HostWriteNewLine() {
     Run.LastOutputChar = 0;
+    Run.LineEndsInLineComment = false;
     (*Run.WriteNewLine)();
 }
 
@@ -229,8 +230,9 @@ void HostReportMessage(std::string_view text) {
     (*Run.ReportMessage)(text.substr(0, kMaxHostText));
 }
 
+// Assembler keeps its own blanks: a space there could split an operand.
 void EmitSpace() {
-    if (Run.Options.spacing == 0) EmitText(" ", ClassLayout);
+    if (Run.Options.spacing == 0 && !Run.InAsm) EmitText(" ", ClassLayout);
 }
 
 void EmitReservedWord(std::string_view word) {
@@ -258,7 +260,11 @@ void IndentLess() {
 }
 
 void RequestNewLine() { Run.NewLinePending = true; }
-void CancelNewLine() { Run.NewLinePending = false; }
+// A line that ends in a // comment, or an assembler line, keeps its end:
+// what is pulled onto it would be commented out or join another statement.
+void CancelNewLine() {
+    if (!Run.LineEndsInLineComment && !Run.InAsm) Run.NewLinePending = false;
+}
 
 void BreakLineNow() {
     RequestNewLine();

@@ -74,6 +74,14 @@ struct RunState {
     // Output bookkeeping, so that words the source separates are never joined.
     char LastOutputChar = 0;            // on the current output line; 0 at its start
     std::uint32_t LastTextMatch = 0;    // match serial of the last text written
+
+    // What keeps the meaning of the source where the layout would change it.
+    bool InAsm = false;                 // between ASM and its END: lines are statements
+    bool LineEndsInLineComment = false; // nothing may follow on this output line
+    bool LoneQuoteOnLine = false;       // its source line end must stay a line end
+    std::uint8_t ByteOrderMarkBytes = 0;   // of the UTF-8 mark that opens the input
+    std::uint32_t AmpersandMatch = 0;   // match serial of the last "&"
+    std::uint32_t AtSignMatch = 0;      // match serial of the last "@"
 };
 extern thread_local constinit RunState Run;
 
@@ -113,25 +121,43 @@ void WriteInPieces(std::string_view text, TokenClass cls);
 void StartPendingLine();
 void SeparateWords();
 
-// Bit 1: a word character (A-Z, a-z, 0-9, _); bit 2: a hexadecimal digit.
-inline constexpr struct CharKinds {
-    std::uint8_t Kind[256];
-    constexpr CharKinds() : Kind() {
-        for (int c = 0; c < 256; ++c) {
-            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            const bool digit = c >= '0' && c <= '9';
-            const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-            Kind[c] = std::uint8_t((letter || digit || c == '_' ? 1 : 0) | (hex ? 2 : 0));
-        }
+constexpr bool IsWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The pairs of last and first characters that read as one token, or as
+// another one, when nothing stands between them: bit n of AsLast[last] and
+// of AsFirst[first] is pair kind n.
+inline constexpr struct JoinKinds {
+    std::uint16_t AsLast[256];
+    std::uint16_t AsFirst[256];
+    constexpr void Pair(int kind, std::string_view lasts, std::string_view firsts) {
+        for (char c : lasts) AsLast[static_cast<unsigned char>(c)] |= std::uint16_t(1u << kind);
+        for (char c : firsts) AsFirst[static_cast<unsigned char>(c)] |= std::uint16_t(1u << kind);
     }
-    std::uint8_t operator[](char c) const { return Kind[static_cast<unsigned char>(c)]; }
-} kCharKinds;
+    constexpr JoinKinds() : AsLast(), AsFirst() {
+        constexpr std::string_view kWord =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+        Pair(0, kWord, kWord);                         // two words
+        Pair(1, "$", "0123456789ABCDEFabcdef");         // a hexadecimal number
+        Pair(2, "&%#", kWord);                          // &name, &17, %101, #13
+        Pair(2, "", "$");                               // #$0D
+        Pair(3, "(", "*.");                            // (* (.
+        Pair(4, "*", ")*");                            // *) **
+        Pair(5, ".", ").");                            // .) ..
+        Pair(6, "/", "/");                             // //
+        Pair(7, ":<>+-*/", "=");                       // := <= >= += -= *= /=
+        Pair(8, "<>", "<>");                           // <> << >> ><
+        Pair(9, "'", "'");                             // two strings, one string
+        Pair(10, "@", "@");                            // @@
+    }
+} kJoinKinds;
 
 // Whether text starting with first, written directly after last, would run
-// into it: two word characters, or a "$" and a hexadecimal digit.
+// into it and be read as another token.
 inline bool WouldJoin(char last, char first) {
-    const std::uint8_t f = kCharKinds[first];
-    return (kCharKinds[last] & f & 1) != 0 || (last == '$' && (f & 2) != 0);
+    return (kJoinKinds.AsLast[static_cast<unsigned char>(last)] &
+            kJoinKinds.AsFirst[static_cast<unsigned char>(first)]) != 0;
 }
 
 }  // namespace output_detail

@@ -1,5 +1,7 @@
 #include "keyword_handlers.h"
 
+#include "rule_actions.h"
+
 namespace korvelin::keyword {
 
 void Spaced(std::string_view word) {
@@ -55,7 +57,16 @@ void Begin(std::string_view) {
     ScannerReturn(TokBegin);
 }
 
+// An assembler routine's body is a statement part, as BEGIN's is: its END
+// closes the block. Until then the source's lines and blanks stand.
+void Asm(std::string_view word) {
+    Begin(word);  // its TokBegin gives way to TokAsm below
+    SetInAsm(true);
+    ScannerReturn(TokAsm);
+}
+
 void End(std::string_view word) {
+    if (Run.InAsm) SetInAsm(false);
     if (Run.InStatementPart) {
         ScannerReturn(TokEnd);
         return;

@@ -35,6 +35,7 @@ void OfOwnerWord(std::string_view word) {
 void Case(std::string_view word);
 void Of(std::string_view word);
 void Begin(std::string_view word);  // also INITIALIZATION
+void Asm(std::string_view word);
 void End(std::string_view word);
 
 // Declaration sections.

@@ -20,7 +20,7 @@ constexpr std::array<ReservedWord, 96> kTable{{
     {"ABSTRACT", Directive, Delphi},
     {"AND", Spaced, All},
     {"ARRAY", OfOwnerWord<OfArray>, All},
-    {"ASM", ParserWord<TokAsm>, TP6},
+    {"ASM", Asm, TP6},
     {"ASSEMBLER", Directive, TP6},
     {"BEGIN", Begin, All},
     {"BOOLEAN", PredefType, All},

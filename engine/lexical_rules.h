@@ -47,8 +47,11 @@ enum LexicalRule : int {
     RuleFormFeed = 40,
     RuleSpecialChar = 41,
     RuleIllegalChar = 42,
+    RuleCompoundAssign = 43,  // += -= *= /=
+    RuleShiftOp = 44,         // << >> ><
+    RulePower = 45,           // **
 };
-inline constexpr int kRuleCount = 42;
+inline constexpr int kRuleCount = 45;
 
 enum StartCondition : int {
     StartInitial = 0,       // between runs; only rule 42 is active

@@ -32,24 +32,79 @@ void WriteSpaced(std::string_view text) {
 
 void Nothing(std::string_view) {}
 
+// An assembler line is a statement, and a lone quote must not pair with
+// one on the next line: there the source's line end stays.
 void NewLine(std::string_view) {
     if (Run.Options.newlining == 1) {
         HostWriteNewLine();
         RequestNewLine();
+    } else if (Run.InAsm || Run.LoneQuoteOnLine) {
+        RequestNewLine();
+    }
+    if (Run.LoneQuoteOnLine) {
+        Run.LoneQuoteOnLine = false;
+        UpdateQuietRules();
     }
 }
 
+// Blanks go where they stand: after a pending line break, not before it.
+// Assembler keeps its blanks also under one-space spacing, but a line's
+// leading blanks give way to the block's indentation.
 void Blank(std::string_view text) {
-    if (Run.Options.spacing == 1) HostWriteText(text, ClassLayout);
+    if (Run.Options.spacing == 1) {
+        if (Run.NewLinePending) output_detail::StartPendingLine();
+        HostWriteText(text, ClassLayout);
+    } else if (Run.InAsm && !Run.NewLinePending) {
+        HostWriteText(text, ClassLayout);
+    }
+}
+
+// Whether text is the word, in any letter case (word is upper case).
+bool IsWord(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (UpperChar(text[i]) != word[i]) return false;
+    return true;
+}
+
+// Whether the current match follows that match directly.
+bool DirectlyAfter(std::uint32_t match) {
+    return match != 0 && CurrentMatchSerial() == match + 1;
+}
+
+// "&begin" is a name, not a keyword.
+bool AfterAmpersand() { return DirectlyAfter(Run.AmpersandMatch); }
+
+// Assembler is written as it stands: only its END is a keyword, and not
+// the label "@end".
+void AsmWord(std::string_view text) {
+    if (IsWord(text, "END") && !DirectlyAfter(Run.AtSignMatch) && !AfterAmpersand())
+        DispatchKeyword(text);
+    else
+        EmitText(text, ClassIdentifier);
 }
 
 void Word(std::string_view text) {
-    if (!DispatchKeyword(text)) EmitIdentifier(text);
+    if (Run.InAsm) [[unlikely]] {
+        AsmWord(text);
+        return;
+    }
+    if (AfterAmpersand() || !DispatchKeyword(text)) {
+        EmitIdentifier(text);
+    } else if (Run.Options.language_version < TurboPascal6 && IsWord(text, "ASM")) {
+        // A version that does not know ASM writes it as a name; what
+        // follows may still be assembler, so its lines and blanks stand.
+        SetInAsm(true);
+    }
 }
 
 // CLASS( or OBJECT( in a language version that does not know the word yet
 // is a plain word followed by a parenthesis.
 void HeritageType(std::string_view text) {
+    if (Run.InAsm || AfterAmpersand()) {
+        Word(text);
+        return;
+    }
     const ReservedWord* entry = FindReservedWord(text);
     if (!entry || !KnownInRunVersion(*entry)) {
         Word(text);
@@ -62,7 +117,12 @@ void HeritageType(std::string_view text) {
     IndentMore();
 }
 
-void Identifier(std::string_view text) { EmitIdentifier(text); }
+void Identifier(std::string_view text) {
+    if (Run.InAsm) [[unlikely]]
+        EmitText(text, ClassIdentifier);
+    else
+        EmitIdentifier(text);
+}
 
 void Comma(std::string_view text) {
     EmitText(text, ClassSymbol);
@@ -113,14 +173,18 @@ void Semicolon(std::string_view text) {
     Run.InPropertyDecl = false;
 }
 
+// The markers stay alone at the start of their lines, so that the next run
+// sees the same region.
 void VerbatimBegin(std::string_view text) {
     SetStartCondition(StartVerbatim);
+    if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
 }
 
 void VerbatimEnd(std::string_view text) {
     SetStartCondition(StartCode);
     HostWriteText(text, ClassComment);
+    RequestNewLine();
 }
 
 void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
@@ -141,17 +205,46 @@ void CommentCloseEol(std::string_view text) {
     SetStartCondition(StartCode);
 }
 
-// A (* *) comment's next line gets the indentation; a { } comment keeps its
-// lines as they stand (HostNewLine).
-void ParenCommentNewLine(std::string_view) { RequestNewLine(); }
-
 void LineComment(std::string_view text) {
     EmitText(text, ClassComment);
+    Run.LineEndsInLineComment = true;
     RequestNewLine();
 }
 
+void SpecialChar(std::string_view text) {
+    EmitText(text, ClassSymbol);
+    if (text[0] == '@') Run.AtSignMatch = CurrentMatchSerial();
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The UTF-8 byte order mark at the very start of the input.
+bool InByteOrderMark(std::string_view text) {
+    const std::uint8_t n = Run.ByteOrderMarkBytes;
+    if (n >= kByteOrderMark.size() || CurrentMatchSerial() != n + 1u || text[0] != kByteOrderMark[n])
+        return false;
+    if (n == 0 && !ScannerReadAhead().starts_with(kByteOrderMark.substr(1))) return false;
+    ++Run.ByteOrderMarkBytes;
+    return true;
+}
+
+// A character that no other rule takes is reported and written as it stands
+// (%101, &17, &name, UTF-8 letters). After a blank of the source it does
+// not run into the word before it.
 void IllegalChar(std::string_view text) {
-    HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
+    if (!InByteOrderMark(text)) {
+        HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
+        if (!Run.NewLinePending && CurrentMatchSerial() != Run.LastTextMatch + 1 &&
+            output_detail::IsWordChar(Run.LastOutputChar))
+            HostWriteText(" ", ClassLayout);
+    }
+    EmitText(text, ClassSymbol);
+    if (text[0] == '&') {
+        Run.AmpersandMatch = CurrentMatchSerial();
+    } else if (text[0] == '\'' && !Run.LoneQuoteOnLine) {
+        Run.LoneQuoteOnLine = true;
+        UpdateQuietRules();
+    }
 }
 
 constexpr std::array<Action, kRuleCount + 1> BuildActions() {
@@ -194,11 +287,14 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleParenCommentText] = Write<ClassComment>;
     a[RuleParenCommentClose] = CommentDelimiter<StartCode>;
     a[RuleParenCommentCloseEol] = CommentCloseEol;
-    a[RuleParenCommentNewLine] = ParenCommentNewLine;
+    a[RuleParenCommentNewLine] = HostNewLine;  // the comment's lines stay as they stand
     a[RuleLineComment] = LineComment;
     a[RuleFormFeed] = Nothing;  // the character is dropped
-    a[RuleSpecialChar] = Write<ClassSymbol>;
+    a[RuleSpecialChar] = SpecialChar;
     a[RuleIllegalChar] = IllegalChar;
+    a[RuleCompoundAssign] = WriteSpaced<ClassSymbol>;
+    a[RuleShiftOp] = WriteSpaced<ClassSymbol>;
+    a[RulePower] = Write<ClassSymbol>;
     return a;
 }
 
@@ -216,6 +312,21 @@ std::uint64_t QuietRuleActions(const FormatOptions& options) {
     if (options.spacing == 0) quiet |= std::uint64_t(1) << RuleBlank;
     if (options.newlining == 0) quiet |= std::uint64_t(1) << RuleNewLine;
     return quiet;
+}
+
+void SetInAsm(bool inAsm) {
+    Run.InAsm = inAsm;
+    // An INLINE directive after an earlier body leaves this set: in
+    // assembler it would break an instruction's line at a parenthesis.
+    if (inAsm) Run.InInlineCode = false;
+    UpdateQuietRules();
+}
+
+void UpdateQuietRules() {
+    std::uint64_t quiet = QuietRuleActions(Run.Options);
+    if (Run.InAsm) quiet &= ~(std::uint64_t(1) << RuleBlank | std::uint64_t(1) << RuleNewLine);
+    if (Run.LoneQuoteOnLine) quiet &= ~(std::uint64_t(1) << RuleNewLine);
+    SetQuietRules(quiet);
 }
 
 }  // namespace korvelin

@@ -5,7 +5,7 @@
 
 namespace korvelin {
 
-// Runs the action of rule 1..42; any other number does nothing.
+// Runs the action of rule 1..45; any other number does nothing.
 void RuleActions(int rule);
 
 struct FormatOptions;
@@ -14,5 +14,14 @@ struct FormatOptions;
 // n): a blank with one-space spacing, a line end with standard line breaks,
 // a form feed. The scanner need not call RuleActions for their matches.
 std::uint64_t QuietRuleActions(const FormatOptions& options);
+
+// Gives the scanner the quiet rules of the run's options and state: between
+// ASM and its END, and on a line with a lone quote, blanks and line ends
+// have work to do.
+void UpdateQuietRules();
+
+// Enters or leaves assembler (between ASM and its END), where the source's
+// line ends, blanks and letter case stand.
+void SetInAsm(bool inAsm);
 
 }  // namespace korvelin

@@ -38,7 +38,8 @@ const CompiledAutomaton& PascalAutomaton();
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions);
 
 // Rules whose matches need no action (bit n for rule n), honoured only while
-// the actions are RuleActions; their matches are still made and counted.
+// the actions are RuleActions; their matches are still made and counted. An
+// action may change them: the next match follows the change.
 void SetQuietRules(std::uint64_t rules);
 
 // Empties the pushback stack, the input read ahead and TokenText, selects
@@ -75,6 +76,10 @@ inline std::uint32_t CurrentMatchSerial() { return MatchSerial; }
 
 // The character most recently taken by the walk or by DefaultAction.
 char ScannerCurrentChar();
+
+// Characters after the current match that the scanner already holds (at
+// least the rest of the match's line, when the match does not end it).
+std::string_view ScannerReadAhead();
 
 // True once the run's input ended at a NUL character rather than at its end.
 bool InputEndedAtNul();

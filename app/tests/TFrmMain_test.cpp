@@ -86,7 +86,7 @@ TEST_F(TFrmMainRun, EveryRunAddsItsOptionsAndItsMessages) {
     block << "ILLEGAL CHARACTER: ?"
           << "ILLEGAL CHARACTER: !";
     EXPECT_EQ(DebugLines(), block + block + block);
-    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "A := 1 2;", "B := 3 4;", "END."}));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "A := 1 ?2;", "B := 3 !4;", "END."}));
 }
 
 TEST_F(TFrmMainRun, OpenEmptiesTheDebugMemo) {

@@ -70,7 +70,7 @@ TEST_F(KorvelinFmt, EngineMessagesGoToStandardErrorAfterTheFileName) {
     Write("m.pas", "begin a!b\n");
     const ProcessResult r = Run({"m.pas"});
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, "\nBegin\n  A B\n\n");
+    EXPECT_EQ(r.Out, "\nBegin\n  A!B\n\n");
     EXPECT_EQ(r.Err, "m.pas: ILLEGAL CHARACTER: !\nm.pas: { \"END\" forventet }\n");
     EXPECT_EQ(Run({"-"}, "a!").Err, "-: ILLEGAL CHARACTER: !\n");
 }
@@ -248,7 +248,7 @@ TEST_F(KorvelinFmt, LongLinesAreNotCut) {
 
 // Text that the engine leaves after its last line end is not lost.
 TEST_F(KorvelinFmt, TextAfterTheLastLineEndGetsALineEnd) {
-    EXPECT_EQ(Run({"--line-breaks", "keep", "-"}, "(* open\ncomment").Out, "(* open comment\n");
+    EXPECT_EQ(Run({"--line-breaks", "keep", "-"}, "(* open\ncomment").Out, "(* open\ncomment\n");
 }
 
 TEST_F(KorvelinFmt, DumpMatchesIsHandedOn) {

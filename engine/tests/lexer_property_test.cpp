@@ -72,6 +72,9 @@ const std::vector<ReferenceRule>& ReferenceRules() {
         {40, kCode, false, "\f", ""},
         {41, kCode, false, "[#$@]", ""},
         {42, kAll, false, "[^\n]", ""},
+        {43, kCode, false, "[+]=|-=|[*]=|/=", ""},
+        {44, kCode, false, "<<|>>|><", ""},
+        {45, kCode, false, "[*][*]", ""},
     };
     return rules;
 }
@@ -135,6 +138,7 @@ const char* const kPieces[] = {
     "=", "<", ">", ":", ";", ",", ".", "..", "+", "-", "*", "/", "//", "^", "[", "]", "(", ")",
     "(*", "*)", "**", "{", "}", "{-}", "{+}", "'", "''", "#", "@", "!", "\"", "~", "\\", " ", "  ",
     "\t", "\n", "\n", "\f", "\x01", "\x7F", "\xE9", "\xFF", ":=", ".)", "\n{-}\n", "{+}\n", "\n{+}\n", "class(", "= procedure",
+    "+=", "<<", "**=", "&", "%",
 };
 
 std::string GeneratedText(std::uint32_t& seed) {

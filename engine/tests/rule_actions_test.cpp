@@ -75,26 +75,50 @@ TEST(RuleActions, LineEndWithNewliningIsWrittenAtOnceAndIndentsTheNextText) {
                             N, T("", ClassLayout), T("", ClassLayout)));
 }
 
-// The blanks that open a line are written before the pending line break.
-TEST(RuleActions, BlanksWithSpacingAreWrittenAtOnce) {
+// The blanks that open a line start the pending line and stay its indentation.
+TEST(RuleActions, BlanksWithSpacingStartThePendingLine) {
     EXPECT_THAT(Format("a;\n  b", Layout(1, 0)).Calls,
-                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), T(" ", ClassLayout),
-                            T(" ", ClassLayout), N, T("B", ClassIdentifier), N,
+                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), N, T(" ", ClassLayout),
+                            T(" ", ClassLayout), T("B", ClassIdentifier), N,
                             T("", ClassLayout)));
 }
 
+// The markers start their lines, so the next run sees the same region.
 TEST(RuleActions, UnformattedRegionIsWrittenDirectly) {
     EXPECT_THAT(Format("a;\n{-}\n x\n{+}\nb").Calls,
-                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), T("{-}", ClassComment), N,
+                ElementsAre(T("A", ClassIdentifier), T(";", ClassSymbol), N, T("{-}", ClassComment), N,
                             T(" x", ClassLayout), N, T("{+}", ClassComment), N,
                             T("", ClassLayout), T("B", ClassIdentifier), N, T("", ClassLayout),
                             T("", ClassLayout)));
 }
 
-TEST(RuleActions, IllegalCharacterIsReportedAndLeftOut) {
+TEST(RuleActions, IllegalCharacterIsReportedAndWrittenAsItStands) {
     EXPECT_THAT(Format("a\x80\x21").Calls,
                 ElementsAre(T("A", ClassIdentifier), M("ILLEGAL CHARACTER: \x80"),
-                            M("ILLEGAL CHARACTER: !"), N, T("", ClassLayout), T("", ClassLayout)));
+                            T("\x80", ClassSymbol), M("ILLEGAL CHARACTER: !"), T("!", ClassSymbol), N,
+                            T("", ClassLayout), T("", ClassLayout)));
+}
+
+// Only the mark that opens the input is taken for one: elsewhere, or cut
+// short, its bytes are illegal characters.
+TEST(RuleActions, UtfByteOrderMarkAtTheStartIsWrittenWithoutAMessage) {
+    struct Case {
+        const char* Source;
+        std::vector<std::string> Lines;
+        std::vector<std::string> Messages;
+    };
+    for (const Case& c : {
+             Case{"\xEF\xBB\xBFunit a;", {"\xEF\xBB\xBFUnit A;", ""}, {}},
+             Case{"\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF\xEF\xBB\xBF", ""},
+                  {"ILLEGAL CHARACTER: \xEF", "ILLEGAL CHARACTER: \xBB", "ILLEGAL CHARACTER: \xBF"}},
+             Case{"\xEF\xBBx", {"\xEF\xBBX", ""}, {"ILLEGAL CHARACTER: \xEF", "ILLEGAL CHARACTER: \xBB"}},
+             Case{"x \xEF\xBB\xBF", {"X \xEF\xBB\xBF", ""},
+                  {"ILLEGAL CHARACTER: \xEF", "ILLEGAL CHARACTER: \xBB", "ILLEGAL CHARACTER: \xBF"}},
+         }) {
+        const RecordingHost host = Format(c.Source);
+        EXPECT_EQ(host.Lines(), c.Lines) << c.Source;
+        EXPECT_EQ(host.Messages(), c.Messages) << c.Source;
+    }
 }
 
 TEST(RuleActions, FormFeedIsDroppedSilently) {
