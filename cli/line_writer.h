@@ -14,6 +14,7 @@ namespace korvelin::cli {
 class LineWriter {
 public:
     LineWriter(int fd, std::string_view lineEnd);
+    LineWriter(std::string& into, std::string_view lineEnd);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -88,7 +89,8 @@ private:
     void FlushAll();
     void WriteOut(const char* p, std::size_t size);
 
-    int fd_;
+    int fd_ = -1;
+    std::string* into_ = nullptr;  // instead of fd_
     std::string lineEnd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

@@ -1,0 +1,60 @@
+#include "format_source.h"
+
+#include "code_tokens.h"
+#include "format_run.h"
+#include "line_writer.h"
+#include "source_text.h"
+
+namespace korvelin::cli {
+
+namespace {
+
+ResultHook Hook = nullptr;
+
+const char* const kLeftAsItIs = "; the file is left as it is";
+
+}  // namespace
+
+void SetResultHook(ResultHook hook) { Hook = hook; }
+
+std::string_view LineEndFor(LineEnd eol, std::string_view source) {
+    const bool crlf = eol == LineEnd::CrLf || (eol == LineEnd::Input && FirstLineEndsWithCrLf(source));
+    return crlf ? "\r\n" : "\n";
+}
+
+FormattedSource FormatSource(const FormatRequest& request, std::string_view source) {
+    FormattedSource result;
+    const std::string& name = request.ShownName;
+    if (const std::string refused = RefusedEncoding(source); !refused.empty()) {
+        result.Refusal = name + ": " + refused + "; not formatted";
+        return result;
+    }
+    LineWriter writer(result.Text, LineEndFor(request.Eol, source));
+    const std::int16_t status = FormatText(
+        source, [&](std::string_view text, TokenClass cls) { writer.Text(text, cls); },
+        [&] { writer.NewLine(); },
+        [&](std::string_view message) {
+            result.Messages += name + ":" + std::to_string(ScannerLineNumber()) + ": ";
+            result.Messages += message;
+            result.Messages += '\n';
+        },
+        request.Options);
+    writer.Finish();
+    if (status == FormatAbandoned) {
+        result.Refusal = name + ": a fatal scanner error ended the run" + kLeftAsItIs;
+        return result;
+    }
+    if (const std::string early = EarlyEnd(source); !early.empty()) {
+        result.Refusal = name + ": " + early + kLeftAsItIs;
+        return result;
+    }
+    if (Hook) Hook(result.Text);
+    if (request.Verify) {
+        if (const auto line = FirstChangedCodeLine(source, result.Text))
+            result.Refusal = name + ":" + std::to_string(*line) +
+                             ": formatting would change the code here" + kLeftAsItIs;
+    }
+    return result;
+}
+
+}  // namespace korvelin::cli
