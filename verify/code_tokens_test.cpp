@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "code_tokens.h"
+
+namespace korvelin::verify {
+namespace {
+
+// The tokens joined by "|"; an assembler line end shows as "<nl>", a blank
+// before a token as "_".
+std::string Read(std::string_view text) {
+    std::string shown;
+    for (const CodeToken& t : ReadCodeTokens(text)) {
+        if (!shown.empty()) shown += '|';
+        if (t.BlankBefore) shown += '_';
+        shown += t.Kind == TokenKind::LineEnd ? std::string("<nl>") : std::string(t.Text);
+    }
+    return shown;
+}
+
+struct ReadCase {
+    const char* Text;
+    const char* Tokens;
+};
+
+TEST(CodeTokens, ReadsAsTheCompilersDo) {
+    const ReadCase cases[] = {
+        {"unit ShowHow;", "unit|ShowHow|;"},
+        {"x:=a+b*c;", "x|:=|a|+|b|*|c|;"},
+        {"{ comment } x (* another *) y // to the end\nz", "x|y|z"},
+        {"{ a { b } c }", "c|}"},                        // braces do not nest
+        {"(* a (* b *) c *)", "c|*|)"},
+        {"(*) still a comment *) x", "x"},
+        {"{$I  foo.inc} (*$mode objfpc*) { $ not one }", "{$I  foo.inc}|(*$mode objfpc*)"},
+        {"'it''s' 'a'#13'b' #$0D#10", "'it''s'|'a'|#13|'b'|#$0D|#10"},
+        {"'' ''''", "''|''''"},
+        {"s := 'open\nx", "s|:=|'|open|x"},              // a quote that closes none
+        {"'abc''", "'abc'|'"},
+        {"'a' 'b'", "'a'|'b'"},
+        {"$FF $G $1G &17 &8 %101 %2 &begin & x", "$FF|$|G|$1|G|&17|&|8|%101|%|2|&begin|&|x"},
+        {"1.5E+3 1..10 1.e5 5Etype 2e- x1 1x _y", "1.5E+3|1|..|10|1|.|e5|5|Etype|2|e|-|x1|1|x|_y"},
+        {":= <= >= <> .. (. .) += -= *= /= << >> >< ** @@", ":=|<=|>=|<>|..|(.|.)|+=|-=|*=|/=|<<|>>|><|**|@@"},
+        {"...:<<<=>", "..|.|:|<<|<=|>"},
+        {"a!b\"c?\\|~}`", "a|!|b|\"|c|?|\\|||~|}|`"},
+        {"\xEF\xBB\xBFunit \xE6x;", "\xEF|\xBB|\xBF|unit|\xE6|x|;"},
+        {"a\tb\fc\vd\r\ne\rf", "a|b|c|d|e|f"},
+    };
+    for (const ReadCase& c : cases) EXPECT_EQ(Read(c.Text), c.Tokens) << c.Text;
+    EXPECT_EQ(Read(std::string_view("a b\0 c", 6)), "a|b");   // the input ends at NUL
+    EXPECT_EQ(Read("a b\x1a c"), "a|b");                       // and at Ctrl-Z
+}
+
+TEST(CodeTokens, AssemblerKeepsLineEndsAndBlanks) {
+    const ReadCase cases[] = {
+        {"asm\n  movl %eax,%ebx\n  jne .Ldiff\n.Lloop:\nend;",
+         "asm|movl|_%|eax|,|%|ebx|<nl>|jne|_.|Ldiff|<nl>|.|Lloop|:|end|;"},
+        {"asm movl %eax,%ebx end", "asm|movl|_%|eax|,|%|ebx|end"},
+        // Blank lines, comments and line ends after ";" separate as one line end does.
+        {"asm\n\n  nop // c\n\n  {x} nop; nop\n  nop;\n  nop{y}nop\n\nend", 
+         "asm|nop|<nl>|nop|;|nop|<nl>|nop|;|nop|_nop|end"},
+        {"begin a  b\nc end", "begin|a|b|c|end"},          // only in assembler
+        {"&asm x\ny", "&asm|x|y"},
+    };
+    for (const ReadCase& c : cases) EXPECT_EQ(Read(c.Text), c.Tokens) << c.Text;
+}
+
+TEST(CodeTokens, GivesEachTokenItsLine) {
+    const auto tokens = ReadCodeTokens("a\r\nb {\n\n} c\rd (*\r\n*) 'x'\n\ne");
+    ASSERT_EQ(tokens.size(), 6u);
+    const std::uint32_t lines[] = {1, 2, 4, 5, 6, 8};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(tokens[i].Line, lines[i]) << tokens[i].Text;
+}
+
+struct CompareCase {
+    const char* Source;
+    const char* Formatted;
+    const char* Difference;  // "" when they read the same
+    std::uint32_t SourceLine = 0, FormattedLine = 0;
+};
+
+TEST(CodeTokens, ComparesSourceWithFormattedText) {
+    const CompareCase cases[] = {
+        {"unit a; {c}\r\nbegin X:=$ff; end.", "UNIT A;\n\nBEGIN\n  x := $FF;\nEND.\n", ""},
+        {"s:='Ab';", "S := 'Ab';", ""},
+        {"{$define  X\n   := 1}", "{$define X := 1}", ""},
+        {"asm\n  nop\nend", "ASM\n      nop\nEND", ""},
+        {"x := foo;", "x := foobar;", "'foo' became 'foobar'", 1, 1},
+        {"s := 'Ab';", "s := 'ab';", "''Ab'' became ''ab''", 1, 1},
+        {"{$I Foo.inc}", "{$i foo.inc}", "'{$I Foo.inc}' became '{$i foo.inc}'", 1, 1},
+        {"a\nb := %101;", "a\nb := % 101;", "'%101' became '%'", 2, 2},
+        {"a;\n//x\nindex := 1;", "a;\n//x index := 1;", "'index' was lost", 3, 2},
+        {"a", "a b", "'b' was added", 1, 1},
+        {"asm\n jne .Ldiff\nend", "asm\n jne.Ldiff\nend", "the blank before '.' was lost", 2, 2},
+        {"asm\n movl %eax,%ebx\nend", "asm\n movl %eax, %ebx\nend", "a blank came before '%'", 2, 2},
+        {"asm\n nop\n nop\nend", "asm\n nop nop\nend", "a line end became 'nop'", 2, 2},
+    };
+    for (const CompareCase& c : cases) {
+        const auto d = CompareCodeTokens(c.Source, c.Formatted);
+        if (*c.Difference == '\0') {
+            EXPECT_FALSE(d) << c.Source << " -> " << d->What;
+            continue;
+        }
+        ASSERT_TRUE(d) << c.Source;
+        EXPECT_EQ(d->What, c.Difference);
+        EXPECT_EQ(d->SourceLine, c.SourceLine) << c.Source;
+        EXPECT_EQ(d->FormattedLine, c.FormattedLine) << c.Source;
+    }
+}
+
+}  // namespace
+}  // namespace korvelin::verify
