@@ -50,9 +50,10 @@ FormattedSource FormatSource(const FormatRequest& request, std::string_view sour
     }
     if (Hook) Hook(result.Text);
     if (request.Verify) {
-        if (const auto line = FirstChangedCodeLine(source, result.Text))
-            result.Refusal = name + ":" + std::to_string(*line) +
-                             ": formatting would change the code here" + kLeftAsItIs;
+        if (const auto difference = verify::CompareCodeTokens(source, result.Text))
+            result.Refusal = name + ":" + std::to_string(difference->SourceLine) +
+                             ": formatting would change the code here" + kLeftAsItIs + "\n  (" +
+                             difference->What + ")";
     }
     return result;
 }
