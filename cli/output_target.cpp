@@ -85,7 +85,13 @@ OutputTarget::OutputTarget(std::string path) : path_(std::move(path)) {
         target = real;
         std::free(real);
     }
-    MakeTemporary(target, exists ? &st : nullptr);
+    try {
+        MakeTemporary(target, exists ? &st : nullptr);
+    } catch (...) {
+        // No destructor runs for an object whose constructor throws.
+        Discard();
+        throw;
+    }
 }
 
 void OutputTarget::MakeTemporary(const std::string& target, const struct stat* existing) {
@@ -115,10 +121,15 @@ void OutputTarget::MakeTemporary(const std::string& target, const struct stat* e
                           "; it is left as it was");
 }
 
-OutputTarget::~OutputTarget() {
+OutputTarget::~OutputTarget() { Discard(); }
+
+void OutputTarget::Discard() {
     if (ownFd_ && fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
     ForgetTemporaryFile(slot_);
+    slot_ = -1;
 }
 
 bool OutputTarget::Reaches(const struct stat& st) const {

@@ -37,6 +37,7 @@ public:
 
 private:
     void MakeTemporary(const std::string& target, const struct stat* existing);
+    void Discard();  // closes and removes what is not committed
 
     std::string path_;       // as given, for messages
     std::string replaced_;   // the regular file that the result replaces

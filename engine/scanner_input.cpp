@@ -145,6 +145,9 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
         if (*cur_++ == kCtrlZ) {
             exhausted_ = true;
             earlyCtrlZ_ = MoreTextFollows();
+            // Where the input ends is the Ctrl-Z's line, for messages.
+            const bool atLineStart = n > 0 ? dest[n - 1] == '\n' : !lineOpen_;
+            if (earlyCtrlZ_ && atLineStart) ++lines_;
             break;
         }
         dest[n++] = '\n';
