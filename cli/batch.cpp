@@ -28,26 +28,29 @@ struct FileOutcome {
 
 FileOutcome FormatOne(const CommandLine& line, const BatchFile& file) {
     FileOutcome outcome;
+    // Each worker's buffers keep their room from file to file: fresh ones
+    // would cost a page fault per page of every file.
+    thread_local std::string source;
+    thread_local FormattedSource result;
     std::string reason;
-    const auto source = ReadWholeFile(file.Path, reason);
-    if (!source) {
+    if (!ReadWholeFile(file.Path, source, reason)) {
         outcome.Err = file.ShownName + ": " + reason + "\n";
         outcome.Failed = true;
         return outcome;
     }
-    outcome.Bytes = source->size();
-    FormattedSource result = FormatSource(file.Request, *source);
-    outcome.Err = std::move(result.Messages);
+    outcome.Bytes = source.size();
+    FormatSource(file.Request, source, result);
+    outcome.Err = result.Messages;
     if (!result.Refusal.empty()) {
         outcome.Err += result.Refusal + "\n";
         outcome.Failed = true;
         return outcome;
     }
-    outcome.Changed = result.Text != *source;
+    outcome.Changed = result.Text != source;
     if (!outcome.Changed) return outcome;
     switch (line.Run) {
     case Mode::Check: outcome.Out = file.ShownName + "\n"; break;
-    case Mode::Diff: outcome.Out = UnifiedDiff(file.ShownName, *source, result.Text); break;
+    case Mode::Diff: outcome.Out = UnifiedDiff(file.ShownName, source, result.Text); break;
     case Mode::InPlace:
         try {
             OutputTarget target(file.Path);

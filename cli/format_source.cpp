@@ -22,13 +22,17 @@ std::string_view LineEndFor(LineEnd eol, std::string_view source) {
     return crlf ? "\r\n" : "\n";
 }
 
-FormattedSource FormatSource(const FormatRequest& request, std::string_view source) {
-    FormattedSource result;
+void FormatSource(const FormatRequest& request, std::string_view source, FormattedSource& result) {
+    result.Text.clear();
+    result.Messages.clear();
+    result.Refusal.clear();
     const std::string& name = request.ShownName;
     if (const std::string refused = RefusedEncoding(source); !refused.empty()) {
         result.Refusal = name + ": " + refused + "; not formatted";
-        return result;
+        return;
     }
+    // Formatting mostly adds indentation: room for a little more than the source.
+    result.Text.reserve(source.size() + source.size() / 4 + 64);
     LineWriter writer(result.Text, LineEndFor(request.Eol, source));
     const std::int16_t status = FormatText(
         source, [&](std::string_view text, TokenClass cls) { writer.Text(text, cls); },
@@ -42,11 +46,11 @@ FormattedSource FormatSource(const FormatRequest& request, std::string_view sour
     writer.Finish();
     if (status == FormatAbandoned) {
         result.Refusal = name + ": a fatal scanner error ended the run" + kLeftAsItIs;
-        return result;
+        return;
     }
     if (const std::string early = EarlyEnd(source); !early.empty()) {
         result.Refusal = name + ": " + early + kLeftAsItIs;
-        return result;
+        return;
     }
     if (Hook) Hook(result.Text);
     if (request.Verify) {
@@ -55,7 +59,6 @@ FormattedSource FormatSource(const FormatRequest& request, std::string_view sour
                              ": formatting would change the code here" + kLeftAsItIs + "\n  (" +
                              difference->What + ")";
     }
-    return result;
 }
 
 }  // namespace korvelin::cli

@@ -21,8 +21,8 @@ struct FormattedSource {
     std::string Refusal;   // why Text must not be used; "" when it may
 };
 
-// Never throws for anything in the source.
-FormattedSource FormatSource(const FormatRequest& request, std::string_view source);
+// Never throws for anything in the source. result's room is reused.
+void FormatSource(const FormatRequest& request, std::string_view source, FormattedSource& result);
 
 // The line end the result gets.
 std::string_view LineEndFor(LineEnd eol, std::string_view source);

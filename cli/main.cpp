@@ -93,9 +93,10 @@ int PrintOne(const CommandLine& line, const std::string& path, const FormatReque
         if (path != "-" && haveInput && S_ISREG(in.st_mode) && in.st_size > kMaxHeldBytes)
             return StreamLargeFile(path, request, target);
         std::string reason;
-        const auto source = ReadWholeFile(path, reason);
-        if (!source) return NotFormatted(request.ShownName + ": " + reason);
-        const FormattedSource result = FormatSource(request, *source);
+        std::string source;
+        if (!ReadWholeFile(path, source, reason)) return NotFormatted(request.ShownName + ": " + reason);
+        FormattedSource result;
+        FormatSource(request, source, result);
         std::fputs(result.Messages.c_str(), stderr);
         if (!result.Refusal.empty()) return NotFormatted(result.Refusal);
         target.Write(result.Text);

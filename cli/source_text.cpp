@@ -1,6 +1,7 @@
 #include "source_text.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,14 +9,14 @@
 
 namespace korvelin::cli {
 
-std::optional<std::string> ReadWholeFile(const std::string& name, std::string& reason) {
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+    text.clear();
     const bool standardInput = name == "-";
     const int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         reason = std::string("cannot open: ") + std::strerror(errno);
-        return std::nullopt;
+        return false;
     }
-    std::string text;
     struct stat st;
     int error = 0;
     if (::fstat(fd, &st) != 0) {
@@ -39,9 +40,9 @@ std::optional<std::string> ReadWholeFile(const std::string& name, std::string& r
     if (!standardInput) ::close(fd);
     if (error) {
         reason = std::string("cannot read: ") + std::strerror(error);
-        return std::nullopt;
+        return false;
     }
-    return text;
+    return true;
 }
 
 bool FirstLineEndsWithCrLf(std::string_view text) {
@@ -70,7 +71,9 @@ std::string RefusedEncoding(std::string_view text) {
 }
 
 std::string EarlyEnd(std::string_view text) {
-    const std::size_t at = text.find_first_of(std::string_view("\0\x1a", 2));
+    // Two plain searches: find_first_of would look each byte up in the set.
+    const std::size_t nul = text.find('\0'), ctrlZ = text.substr(0, nul).find('\x1a');
+    const std::size_t at = std::min(nul, ctrlZ);
     if (at == std::string_view::npos) return "";
     if (text[at] == '\0')
         return "a NUL character at byte offset " + std::to_string(at) + " ends the input early";

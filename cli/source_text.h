@@ -1,15 +1,15 @@
 #pragma once
 // A source file read whole, and what can be told of it before formatting:
 // its line ends, text the engine would not read, UTF-16.
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace korvelin::cli {
 
-// Reads the named file ("-": standard input) whole. On failure returns
-// nothing and sets reason to the system's reason ("cannot open: ...").
-std::optional<std::string> ReadWholeFile(const std::string& name, std::string& reason);
+// Reads the named file ("-": standard input) whole into text, whose room
+// is reused. On failure returns false and sets reason to the system's
+// reason ("cannot open: ...").
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason);
 
 // True when the text's first line ends with CR LF.
 bool FirstLineEndsWithCrLf(std::string_view text);
