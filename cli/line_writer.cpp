@@ -39,16 +39,20 @@ void LineWriter::WriteOut(const char* p, std::size_t left) {
         into_->append(p, left);
         return;
     }
-    while (left > 0 && error_ == 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        // A write that takes nothing would take nothing the next time too.
-        if (n <= 0) {
-            error_ = n < 0 ? errno : EIO;
-            break;
+    for (int fd : {fd_, copyFd_}) {
+        const char* from = p;
+        std::size_t rest = left;
+        while (fd >= 0 && rest > 0 && error_ == 0) {
+            const ssize_t n = ::write(fd, from, rest);
+            if (n < 0 && errno == EINTR) continue;
+            // A write that takes nothing would take nothing the next time too.
+            if (n <= 0) {
+                error_ = n < 0 ? errno : EIO;
+                break;
+            }
+            from += n;
+            rest -= std::size_t(n);
         }
-        p += n;
-        left -= std::size_t(n);
     }
 }
 

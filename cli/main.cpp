@@ -1,16 +1,19 @@
 // korvelin-fmt: formats Pascal source files: one to standard output or a
 // file, or many in place, as a check or as a diff.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
 #include "batch.h"
 #include "errors.h"
+#include "file_check.h"
 #include "format_run.h"
 #include "format_source.h"
 #include "input_paths.h"
@@ -49,21 +52,46 @@ int NotFormatted(const std::string& reason) {
 }
 
 // A file too big to hold: the engine reads it and the result goes out as it
-// comes. Returns the exit status.
+// comes. It is checked afterwards against a copy on disk (or the file being
+// written), and a file being replaced is replaced only if it passes.
 int StreamLargeFile(const std::string& path, const FormatRequest& request, OutputTarget& target) {
+    const std::string& name = request.ShownName;
+    const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return NotFormatted(name + ": cannot open: " + std::strerror(errno));
     std::string head(4096, '\0');
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const ssize_t n = fd < 0 ? 0 : ::read(fd, head.data(), head.size());
-    if (fd >= 0) ::close(fd);
+    const ssize_t n = ::read(source, head.data(), head.size());
     head.resize(std::size_t(n > 0 ? n : 0));
+    struct Closer {
+        int Fd;
+        ~Closer() {
+            if (Fd >= 0) ::close(Fd);
+        }
+    } closeSource{source}, closeCopy{-1};
     if (const std::string refused = RefusedEncoding(head); !refused.empty())
-        return NotFormatted(request.ShownName + ": " + refused + "; not formatted");
+        return NotFormatted(name + ": " + refused + "; not formatted");
     LineWriter writer(target.Fd(), LineEndFor(request.Eol, head));
+    int check = target.ReplacesFile() ? target.Fd() : -1;
+    if (request.Verify && check < 0) {
+        // Unnamed, so that nothing is left behind whatever ends the run.
+        const char* tmp = std::getenv("TMPDIR");
+        check = closeCopy.Fd = ::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (check < 0)
+            return NotFormatted(name + ": cannot make a file to check the result in: " +
+                                std::strerror(errno));
+        writer.CopyTo(check);
+    }
     std::int16_t result = FormatFile(
-        path, [&](std::string_view text, TokenClass cls) { writer.Text(text, cls); },
+        path,
+        [&](std::string_view text, TokenClass cls) {
+#ifdef KORVELIN_CORRUPTING_HOOK
+            static bool corrupted = false;
+            if (text == ":=" && !std::exchange(corrupted, true)) text = "=";
+#endif
+            writer.Text(text, cls);
+        },
         [&] { writer.NewLine(); },
         [&](std::string_view message) {
-            std::fprintf(stderr, "%s:%u: %.*s\n", request.ShownName.c_str(), ScannerLineNumber(),
+            std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
                          int(message.size()), message.data());
         },
         request.Options);
@@ -71,9 +99,20 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     if (!writer.Finish())
         return NotFormatted("korvelin-fmt: cannot write the output: " +
                             std::string(std::strerror(writer.Error())));
+    const std::string outcome = target.ReplacesFile() ? "; the file is left as it is"
+                                                      : "; the output written holds it";
     if (result == FormatCannotOpen) return ExitNotFormatted;
-    if (result == FormatAbandoned || InputEndedAtNul() || InputEndedAtCtrlZ())
-        return NotFormatted(request.ShownName + ": the input ended early; the output is incomplete");
+    if (result == FormatAbandoned) return NotFormatted(name + ": a fatal scanner error ended the run" + outcome);
+    if (InputEndedAtNul() || InputEndedAtCtrlZ()) {
+        const auto at = FirstEndCharacter(source);
+        return NotFormatted(name + ": a " + (InputEndedAtNul() ? "NUL" : "Ctrl-Z") +
+                            " character at byte offset " + std::to_string(at ? *at : 0) +
+                            " ends the input early" + outcome);
+    }
+    if (request.Verify)
+        if (const auto line = FirstChangedLineOfFiles(source, check))
+            return NotFormatted(name + ":" + std::to_string(*line) +
+                                ": formatting would change the code here" + outcome);
     target.Commit();
     return ExitDone;
 }
@@ -148,7 +187,7 @@ int Format(const CommandLine& line) {
 
 #ifdef KORVELIN_CORRUPTING_HOOK
 // A test build: every result loses its first ":=" to "=", as a formatter
-// that changed the code would.
+// that changed the code would (a streamed result too, in StreamLargeFile).
 void Corrupt(std::string& formatted) {
     if (const auto at = formatted.find(":="); at != std::string::npos) formatted.erase(at, 1);
 }

@@ -26,6 +26,8 @@ public:
     OutputTarget& operator=(const OutputTarget&) = delete;
 
     int Fd() const { return fd_; }
+    // Whether a regular file is replaced: Fd() can then be read back.
+    bool ReplacesFile() const { return !temporary_.empty(); }
     // Whether the written text ends up in the file st describes.
     bool Reaches(const struct stat& st) const;
 

@@ -161,5 +161,30 @@ TEST_F(Targets, InputsThatEndEarlyOrAreUtf16AreNotFormatted) {
     }
 }
 
+// Over 64 MB a result is not held but still checked, against what was
+// written: a file being replaced is left as it was.
+TEST_F(Targets, AResultTooBigToHoldIsCheckedToo) {
+    {
+        std::ofstream big(dir_ / "big.pas", std::ios::binary);
+        const std::string block = [] {
+            std::string b;
+            for (int i = 0; i < 8192; ++i) b += "x := 1;\n";
+            return b;
+        }();
+        for (std::size_t n = 0; n <= 64u * 1024 * 1024; n += block.size()) big << block;
+    }
+    Write("out.pas", "old\n");
+    const std::string corrupting = KORVELIN_FMT_CORRUPTING;
+    ProcessResult r = RunProcess(corrupting, {"big.pas", "-o", "out.pas"}, {}, dir_);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, "big.pas:1: formatting would change the code here; the file is left as it is\n");
+    EXPECT_EQ(Read("out.pas"), "old\n");
+    r = RunProcess("/bin/sh", {"-c", corrupting + " big.pas > /dev/null"}, {}, dir_);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, "big.pas:1: formatting would change the code here; the output written holds it\n");
+    EXPECT_EQ(Shell("$FMT big.pas -o out.pas").Status, 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.pas", "out.pas"}));
+}
+
 }  // namespace
 }  // namespace korvelin::cli::testing
