@@ -31,8 +31,15 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
         result.Refusal = name + ": " + refused + "; not formatted";
         return;
     }
+    // A UTF-8 byte order mark is no code: it is kept in front of the result
+    // rather than handed to the engine as three illegal characters.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    const std::string_view whole = source;
+    const bool marked = source.starts_with(kUtf8Mark);
+    if (marked) source.remove_prefix(kUtf8Mark.size());
     // Formatting mostly adds indentation: room for a little more than the source.
     result.Text.reserve(source.size() + source.size() / 4 + 64);
+    if (marked) result.Text = kUtf8Mark;
     LineWriter writer(result.Text, LineEndFor(request.Eol, source));
     const std::int16_t status = FormatText(
         source, [&](std::string_view text, TokenClass cls) { writer.Text(text, cls); },
@@ -48,13 +55,14 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
         result.Refusal = name + ": a fatal scanner error ended the run" + kLeftAsItIs;
         return;
     }
-    if (const std::string early = EarlyEnd(source); !early.empty()) {
+    if (const std::string early = EarlyEnd(whole); !early.empty()) {
         result.Refusal = name + ": " + early + kLeftAsItIs;
         return;
     }
     if (Hook) Hook(result.Text);
     if (request.Verify) {
-        if (const auto difference = verify::CompareCodeTokens(source, result.Text))
+        const std::string_view code = std::string_view(result.Text).substr(marked ? kUtf8Mark.size() : 0);
+        if (const auto difference = verify::CompareCodeTokens(source, code))
             result.Refusal = name + ":" + std::to_string(difference->SourceLine) +
                              ": formatting would change the code here" + kLeftAsItIs + "\n  (" +
                              difference->What + ")";

@@ -144,6 +144,11 @@ TEST_F(Targets, InputsThatEndEarlyOrAreUtf16AreNotFormatted) {
          "s.pas: a Ctrl-Z character at byte offset 13 ends the input before its end; the file is "
          "left as it is\n"},
         {"begin x end.\n\x1a", 0, kept, ""},
+        // A UTF-8 byte order mark stays in front, out of the engine's way.
+        {"\xEF\xBB\xBF" "begin x end.\n", 0, "\xEF\xBB\xBF" + kept, ""},
+        {std::string("\xEF\xBB\xBF" "x;\n\0", 7), 3, "",
+         "s.pas:2: { NUL character: the input ends here }\n"
+         "s.pas: a NUL character at byte offset 6 ends the input early; the file is left as it is\n"},
         {"begin x end.\n\x1a\r\n \x1a", 0, kept, ""},
         {"\xFF\xFE" "b\0e\0g\0i\0n\0", 3, "",
          "s.pas: UTF-16 text (it starts with a byte order mark); convert it to UTF-8 or to an 8-bit "
