@@ -37,8 +37,9 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
     const std::string_view whole = source;
     const bool marked = source.starts_with(kUtf8Mark);
     if (marked) source.remove_prefix(kUtf8Mark.size());
-    // Formatting mostly adds indentation: room for a little more than the source.
-    result.Text.reserve(source.size() + source.size() / 4 + 64);
+    // Formatting mostly adds indentation. Room costs nothing until it is
+    // written, growing costs a copy: twice the source is plenty.
+    result.Text.reserve(2 * source.size() + 4096);
     if (marked) result.Text = kUtf8Mark;
     LineWriter writer(result.Text, LineEndFor(request.Eol, source));
     const std::int16_t status = FormatText(

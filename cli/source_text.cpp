@@ -24,8 +24,10 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
     } else if (S_ISDIR(st.st_mode)) {
         error = EISDIR;
     } else {
-        if (S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(std::size_t(st.st_size) + 1);
-        std::size_t chunk = 64 * 1024;
+        // A regular file is read in one piece of its size (and one more byte,
+        // to see its end): room beyond it would be cleared for nothing.
+        const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+        std::size_t chunk = sized ? std::size_t(st.st_size) + 1 : 64 * 1024;
         for (;;) {
             const std::size_t used = text.size();
             text.resize(used + chunk);
@@ -34,7 +36,7 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error = errno;
             if (n <= 0) break;
-            if (chunk < 1024 * 1024) chunk *= 2;
+            chunk = std::min<std::size_t>(std::max<std::size_t>(chunk, 64 * 1024) * 2, 1024 * 1024);
         }
     }
     if (!standardInput) ::close(fd);

@@ -13,12 +13,13 @@ namespace korvelin::cli {
 namespace {
 
 // One slot per job at a time; the signal handler reads them without locks.
+// Constant-initialised, so that the untouched slots cost no memory.
 struct Slot {
     std::atomic<bool> Used{false};
     std::atomic<bool> Live{false};  // Path is complete
     char Path[PATH_MAX];
 };
-std::array<Slot, 1040> Slots;
+constinit std::array<Slot, 1040> Slots{};
 
 extern "C" void RemoveAndEnd(int signal) {
     for (Slot& slot : Slots)
