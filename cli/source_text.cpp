@@ -27,7 +27,9 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
         // A regular file is read in one piece of its size (and one more byte,
         // to see its end): room beyond it would be cleared for nothing.
         const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+        constexpr std::size_t kTail = 4096;  // what a sized read asks for after the size
         std::size_t chunk = sized ? std::size_t(st.st_size) + 1 : 64 * 1024;
+        if (sized) text.reserve(chunk + kTail);
         for (;;) {
             const std::size_t used = text.size();
             text.resize(used + chunk);
@@ -36,7 +38,7 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error = errno;
             if (n <= 0) break;
-            chunk = std::min<std::size_t>(std::max<std::size_t>(chunk, 64 * 1024) * 2, 1024 * 1024);
+            chunk = sized ? kTail : std::min<std::size_t>(chunk * 2, 1024 * 1024);
         }
     }
     if (!standardInput) ::close(fd);
