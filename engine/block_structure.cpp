@@ -206,9 +206,14 @@ struct PendingScope {
 
 void NextToken() {
     Run.CurrentToken = TokenSource ? TokenSource() : Scan();
-    if (Run.CurrentToken == TokEndOfInput && !Run.NulReported && InputEndedAtNul()) {
-        Run.NulReported = true;
-        HostReportMessage("{ NUL character: the input ends here }");
+    if (Run.CurrentToken == TokEndOfInput && !Run.NulReported) {
+        if (InputEndedAtNul()) {
+            Run.NulReported = true;
+            HostReportMessage("{ NUL character: the input ends here }");
+        } else if (InputEndedAtCtrlZ()) {
+            Run.NulReported = true;
+            HostReportMessage("{ Ctrl-Z character: the input ends here }");
+        }
     }
 }
 

@@ -117,8 +117,8 @@ TEST_F(HostileInput, AMillionNestedBlocks) {
     const FmtRun run = Format({"--eol", "lf", "--indent-size", "0", Write("nested.pas", source)});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(Count(run.Out, "Begin"), depth);
-    EXPECT_EQ(Count(run.Out, "End"), depth);
+    EXPECT_EQ(Count(run.Out, "begin"), depth);
+    EXPECT_EQ(Count(run.Out, "end"), depth);
 }
 
 TEST_F(HostileInput, AHundredMegabytesStreamWithLittleMemory) {
@@ -150,11 +150,13 @@ TEST_F(HostileInput, ALineOfTwoHundredThousandTokens) {
 TEST_F(HostileInput, InputsThatAreNoSourceFile) {
     const std::string missing = (dir_ / "missing.pas").string();
     const FmtRun dir = Format({dir_.string()});
-    EXPECT_EQ(dir.Status, 1);
-    EXPECT_EQ(dir.Err, dir_.string() + ": Illegal input file: " + dir_.string() + "\n");
+    EXPECT_EQ(dir.Status, 2);
+    EXPECT_EQ(dir.Err,
+              "korvelin-fmt: a directory needs a mode: add -i (format in place), --check or --diff\n"
+              "Try 'korvelin-fmt --help' for more information.\n");
     const FmtRun gone = Format({missing});
-    EXPECT_EQ(gone.Status, 1);
-    EXPECT_EQ(gone.Err, missing + ": Illegal input file: " + missing + "\n");
+    EXPECT_EQ(gone.Status, 3);
+    EXPECT_EQ(gone.Err, missing + ": cannot open: No such file or directory\n");
     const FmtRun empty = Format({"--eol", "lf", Write("empty.pas", "")});
     EXPECT_EQ(empty.Status, 0);
     EXPECT_EQ(empty.Out, "\n");
@@ -170,7 +172,7 @@ TEST_F(HostileInput, APathLongerThan300Characters) {
     std::ofstream(path) << "begin x end.\n";
     const FmtRun run = Format({"--eol", "lf", path});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, "\nBegin\n  X\nEnd.\n");
+    EXPECT_EQ(run.Out, "\nbegin\n  x\nend.\n");
 }
 
 }  // namespace
