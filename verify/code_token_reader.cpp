@@ -209,6 +209,7 @@ CodeToken CodeTokenReader::ReadToken() {
         stop = SkipPast(p_ + 2, "*)");
     } else if (stop < end_ && IsPairSymbol(c, next)) {
         ++stop;
+        if (c == '.' && next == '.' && stop < end_ && *stop == '.') ++stop;  // FPC's "..." of varargs
     }
     p_ = stop;
     t.Text = std::string_view(start, std::size_t(stop - start));
