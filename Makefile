@@ -12,7 +12,7 @@ FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz
 CONFIGURE = cmake -G Ninja -Wno-dev >/dev/null
 
 .PHONY: all deps build run test unit-test sanitize-test fuzz fuzz-smoke fuzz-build \
-        corpus-check corpus-known bench clean
+        corpus-check corpus-known compile-check compile-known bench clean
 
 all: build
 
@@ -28,8 +28,8 @@ run: build
 
 # Every test: the unit and window tests, the same engine, line store and
 # command-line tests under the sanitizers, a short fuzzing run of each
-# target, and the checks over the FPC and Lazarus sources.
-test: unit-test sanitize-test fuzz-smoke corpus-check
+# target, the checks over the FPC and Lazarus sources and the compile check.
+test: unit-test sanitize-test fuzz-smoke corpus-check compile-check
 
 unit-test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -61,6 +61,14 @@ corpus-check: build
 
 corpus-known: build
 	scripts/corpus-check $(BUILD) --write-known
+
+# Units of the FPC sources compiled before and after formatting; the same
+# list discipline, in tests/compile/known-failures.
+compile-check: build
+	scripts/compile-check $(BUILD)
+
+compile-known: build
+	scripts/compile-check $(BUILD) --write-known
 
 bench: deps
 	@scripts/install-deps fpc-source fp-utils
