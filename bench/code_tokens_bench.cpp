@@ -1,6 +1,6 @@
 // Token comparison throughput (MB/s of source) on the Free Pascal compiler's
-// sources, each compared with itself: the cost korvelin-fmt pays to verify
-// a result.
+// sources, each compared with its formatted text under the default options:
+// the cost korvelin-fmt pays to verify a result.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "code_tokens.h"
+#include "format_run.h"
+#include "scanner.h"
 
 namespace {
 
@@ -43,15 +45,29 @@ void BM_CompareCodeTokens(benchmark::State& state) {
     }
     std::size_t bytes = 0;
     for (const std::string& text : corpus) bytes += text.size();
-    // A copy, so that the two texts do not share their cache lines.
-    const std::vector<std::string> copy = corpus;
+    static const std::vector<std::string> formatted = [] {
+        korvelin::InitScanner(nullptr);
+        std::vector<std::string> out;
+        for (const std::string& text : corpus) {
+            std::string result;
+            korvelin::FormatText(
+                text, [&](std::string_view t, korvelin::TokenClass) { result += t; },
+                [&] { result += '\n'; }, [](std::string_view) {},
+                korvelin::FormatOptions{2, 2, 2, 2, 0, 2, 0, 0, 3});
+            out.push_back(std::move(result));
+        }
+        return out;
+    }();
     for (auto _ : state) {
         std::size_t differences = 0;
         for (std::size_t i = 0; i < corpus.size(); ++i)
-            differences += korvelin::verify::CompareCodeTokens(corpus[i], copy[i]).has_value();
+            differences += korvelin::verify::CompareCodeTokens(corpus[i], formatted[i]).has_value();
         benchmark::DoNotOptimize(differences);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+    // bytes_per_second is shown in MiB/s; this one is plain MB/s of source.
+    state.counters["source_MB"] = benchmark::Counter(
+        double(bytes) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompareCodeTokens)->Unit(benchmark::kMillisecond);
 
