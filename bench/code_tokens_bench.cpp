@@ -3,42 +3,18 @@
 // the cost korvelin-fmt pays to verify a result.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "code_tokens.h"
+#include "compiler_sources.h"
 #include "format_run.h"
 #include "scanner.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<std::string> ReadCorpus() {
-    std::vector<fs::path> paths;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator("/usr/share/fpcsrc/3.2.2/compiler", ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const auto ext = it->path().extension();
-        if (it->is_regular_file() && (ext == ".pas" || ext == ".pp")) paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::string> texts;
-    for (const fs::path& p : paths) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        texts.push_back(s.str());
-    }
-    return texts;
-}
-
 void BM_CompareCodeTokens(benchmark::State& state) {
-    static const std::vector<std::string> corpus = ReadCorpus();
+    const std::vector<std::string>& corpus = korvelin::bench::CompilerSources();
     if (corpus.empty()) {
         state.SkipWithError("no corpus: install fpc-source");
         return;
@@ -48,7 +24,7 @@ void BM_CompareCodeTokens(benchmark::State& state) {
     static const std::vector<std::string> formatted = [] {
         korvelin::InitScanner(nullptr);
         std::vector<std::string> out;
-        for (const std::string& text : corpus) {
+        for (const std::string& text : korvelin::bench::CompilerSources()) {
             std::string result;
             korvelin::FormatText(
                 text, [&](std::string_view t, korvelin::TokenClass) { result += t; },
