@@ -200,15 +200,18 @@ const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer)
     return to;
 }
 
-void CodeTokenReader::SkipGap() {
+// SkipGap and ReadToken are Next's alone, and every token passes through all
+// three: one function, so that their state stays in registers.
+[[gnu::always_inline]] inline void CodeTokenReader::SkipGap() {
     // Locals, so that the loops over indentation keep them in registers.
     const char* p = p_;
     bool blank = false, lineEnd = false;
     while (p < end_) {
         const char c = *p;
         if (Has(c, kBlank)) {
+            // Mostly one blank between two tokens: the long runs go by sixteen.
             blank = true;
-            p = SkipBlanks(p + 1, end_);
+            if (++p < end_ && Has(*p, kBlank)) p = SkipBlanks(p + 1, end_);
         } else if (IsLineEnd(c)) {
             if (!lineEnd) {
                 lineEnd = true;
@@ -235,32 +238,58 @@ void CodeTokenReader::SkipGap() {
     gapHadLineEnd_ = lineEnd;
 }
 
-CodeToken CodeTokenReader::ReadToken() {
+[[gnu::always_inline]] inline CodeToken CodeTokenReader::ReadToken() {
     const char* start = p_;
     CodeToken t;
     t.Line = line_;
     const char c = *p_;
     const char next = p_ + 1 < end_ ? p_[1] : '\0';
     const char* stop = p_ + 1;
-    if (Has(c, kLetter) || (c == '&' && Has(next, kLetter))) {
+    if (Has(c, kLetter)) {
         t.Kind = TokenKind::Word;
         stop = SkipWordCharacters(stop, end_);
-    } else if (const char* number = SkipNumber(c == '#' ? p_ + 1 : p_, end_);
-               number != (c == '#' ? p_ + 1 : p_)) {
+    } else if (Has(c, kDigit)) {
         t.Kind = TokenKind::Number;
-        stop = number;
-    } else if (c == '\'') {
-        t.Kind = TokenKind::String;
-        stop = SkipString(p_, end_);
-    } else if (c == '{') {
-        t.Kind = TokenKind::Directive;
-        stop = SkipPast(p_ + 1, "}");
-    } else if (c == '(' && next == '*') {
-        t.Kind = TokenKind::Directive;
-        stop = SkipPast(p_ + 2, "*)");
-    } else if (stop < end_ && IsPairSymbol(c, next)) {
-        ++stop;
-        if (c == '.' && next == '.' && stop < end_ && *stop == '.') ++stop;  // FPC's "..." of varargs
+        stop = SkipDecimal(p_, end_);
+    } else {
+        switch (c) {
+            case '&':
+                if (Has(next, kLetter)) {
+                    t.Kind = TokenKind::Word;
+                    stop = SkipWordCharacters(stop, end_);
+                    break;
+                }
+                [[fallthrough]];
+            case '$': case '%': case '#':
+                // A prefix alone, or with the number it prefixes.
+                if (const char* number = SkipNumber(c == '#' ? stop : p_, end_);
+                    number != (c == '#' ? stop : p_)) {
+                    t.Kind = TokenKind::Number;
+                    stop = number;
+                }
+                break;
+            case '\'':
+                t.Kind = TokenKind::String;
+                stop = SkipString(p_, end_);
+                break;
+            case '{':
+                t.Kind = TokenKind::Directive;
+                stop = SkipPast(p_ + 1, "}");
+                break;
+            case '(':
+                if (next == '*') {
+                    t.Kind = TokenKind::Directive;
+                    stop = SkipPast(p_ + 2, "*)");
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                if (stop < end_ && IsPairSymbol(c, next)) {
+                    ++stop;
+                    if (c == '.' && next == '.' && stop < end_ && *stop == '.') ++stop;  // FPC's "..." of varargs
+                }
+                break;
+        }
     }
     p_ = stop;
     t.Text = std::string_view(start, std::size_t(stop - start));
