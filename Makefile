@@ -7,7 +7,7 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 20
 CMAKE_FLAGS  ?=
-FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz
+FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz code_tokens_fuzz
 
 CONFIGURE = cmake -G Ninja -Wno-dev >/dev/null
 
