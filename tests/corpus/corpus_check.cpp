@@ -248,11 +248,10 @@ void PrintEntries(const char* heading, const std::vector<std::pair<RunKey, std::
 }
 
 int Compare(const Report& report, const KnownFailures& known, const std::string& knownPath) {
+    const ListChanges changes = CompareWithKnown(known, report.Failures);
     std::vector<std::pair<RunKey, std::string>> added, passing;
-    for (const auto& [key, cause] : report.Failures)
-        if (!known.count(key)) added.push_back({key, report.Details.at(key)});
-    for (const auto& [key, cause] : known)
-        if (!report.Failures.count(key)) passing.push_back({key, cause});
+    for (const RunKey& key : changes.Added) added.push_back({key, report.Details.at(key)});
+    for (const RunKey& key : changes.Passing) passing.push_back({key, known.at(key)});
     if (added.empty() && passing.empty()) {
         std::printf("corpus-check: the %zu failing runs are the known ones (%s)\n", known.size(),
                     knownPath.c_str());
