@@ -102,7 +102,9 @@ std::optional<RunFault> RunOutcomeFault(const FormatterRun& run, const std::stri
     switch (run.How) {
         case FormatterRun::Exited:
             if (run.Code == 0) return std::nullopt;
-            if (run.Code == 3) return RunFault{"fatal", {"scanner", what + ": a fatal scanner error"}};
+            // Status 3: not formatted, because of a fatal scanner error or an
+            // input that ends early (a NUL, or a Ctrl-Z before the end).
+            if (run.Code == 3) return RunFault{"fatal", {"unformatted", what + ": status 3, not formatted"}};
             return RunFault{"failed", {"exit" + std::to_string(run.Code),
                                        what + ": exit status " + std::to_string(run.Code)}};
         case FormatterRun::Signalled:
@@ -236,7 +238,7 @@ void PrintSummary(const std::vector<CorpusFile>& files, const std::vector<FileRe
                     100.0 * double(long(files.size()) - long(unstable)) / double(std::max<std::size_t>(1, files.size())));
     }
     for (const auto& [key, cause] : report.Failures)
-        if (key.Check == "fatal") std::printf("  fatal scanner error: %s under %s\n", key.Path.c_str(), key.Set.c_str());
+        if (key.Check == "fatal") std::printf("  not formatted (status 3): %s under %s\n", key.Path.c_str(), key.Set.c_str());
 }
 
 void PrintEntries(const char* heading, const std::vector<std::pair<RunKey, std::string>>& entries) {

@@ -98,16 +98,14 @@ TEST_F(HostileInput, RandomBytes) {
     std::mt19937 random(20261222);
     std::string bytes(2 * 1024 * 1024, '\0');
     for (char& c : bytes) c = char(random() & 0xFF);
-    // No NUL, so that the whole file is read rather than its first bytes.
+    // No NUL and no Ctrl-Z, so that the whole file is read rather than its
+    // first bytes.
     for (char& c : bytes)
-        if (c == 0) c = 'x';
+        if (c == 0 || c == 26) c = 'x';
     const FmtRun run = Format({"--eol", "lf", Write("random.pas", bytes)});
     EXPECT_EQ(run.Signal, 0);
     ASSERT_TRUE(run.Status == 0 || run.Status == 3) << run.Status;
-    if (run.Status == 0) {
-        // Only the code characters: the illegal ones may be dropped.
-        EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out, korvelin::corpus::Characters::Code), "");
-    }
+    if (run.Status == 0) EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out), "");
     EXPECT_NE(run.Err.find("ILLEGAL CHARACTER: "), std::string::npos);
 }
 
