@@ -35,21 +35,32 @@ enum FormatResult : std::int16_t {
 // after opening throw EInOutError.
 std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options);
+                        FormatOptions options, FormatChoices choices = {});
 
 // The same run over text in memory, read by the same line conventions.
 std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options);
+                        FormatOptions options, FormatChoices choices = {});
 
 // What the next OF belongs to in a declaration part.
 enum OfOwner : std::uint8_t { OfArray = 0, OfSet = 1, OfFile = 2, OfCase = 3 };
+
+// What the look-ahead of a rule told about the word after it (blanks, line
+// ends and comments between).
+enum NextWordLayout : std::uint8_t {
+    NextWordOwn = 0,          // the word's own layout
+    NextWordLeadWritten,      // CLASS or STRICT before it wrote the line break and level it asks for
+    NextWordMethodPointer,    // OBJECT after OF
+    NextWordTypeAfterEquals,  // INTERFACE or DISPINTERFACE after "="
+    NextWordHelper,           // HELPER after CLASS, RECORD or TYPE
+};
 
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
 
 // The state of the run in progress, set afresh at the start of every run.
 struct RunState {
     FormatOptions Options{};
+    FormatChoices Choices{};
     const WriteTextProc* WriteText = nullptr;
     const WriteNewLineProc* WriteNewLine = nullptr;
     const ReportMessageProc* ReportMessage = nullptr;
@@ -68,6 +79,14 @@ struct RunState {
     bool ProcTypePending = false;   // PROCEDURE/FUNCTION after "=" is a type
     bool InInlineCode = false;
     bool InPropertyDecl = false;
+    std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
+    bool HelperForPending = false;  // the FOR of "helper for" is spaced
+
+    // Blank lines and trailing comments kept (Choices).
+    std::uint32_t TextMatchAtLineEnd = 0;  // LastTextMatch when the last source line ended
+    bool BlankLinePending = false;   // empty source lines since the last text
+    bool AtBlankLine = false;        // the output line holds only what BreakLineNow wrote
+    bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
     bool NulReported = false;       // the input ended at a NUL character
 

@@ -34,8 +34,10 @@ void Case(std::string_view word) {
     if (!Run.InStatementPart) Run.VariantPartOpen = true;
 }
 
+// The OF of ARRAY, SET or FILE is a type's also in a statement part (a
+// parameter list after a routine's body, which leaves InStatementPart set).
 void Of(std::string_view word) {
-    if (Run.InStatementPart) {
+    if (Run.InStatementPart && Run.OfContext == OfCase) {
         ScannerReturn(TokOf);
         return;
     }
@@ -106,11 +108,15 @@ void Const(std::string_view word) {
     if (!Run.InParentheses) OpenSection();
 }
 
-void Var(std::string_view word) {
+void VarLead() {
     if (!Run.InParentheses) {
         IndentLess();
         RequestNewLine();
     }
+}
+
+void Var(std::string_view word) {
+    if (Run.NextWord != NextWordLeadWritten) VarLead();
     WordAndSpace(word);
     if (!Run.InParentheses) OpenSection();
 }
@@ -134,6 +140,14 @@ void Label(std::string_view word) {
     Run.InStatementPart = false;
 }
 
+// After "=" it is a type, in the dialect that knows interface types.
+void Interface(std::string_view word) {
+    if (Run.NextWord == NextWordTypeAfterEquals && Run.Options.language_version == Delphi)
+        OpenClassBody(word);
+    else
+        UnitPart(word);
+}
+
 void UnitPart(std::string_view word) {
     BreakLineNow();
     RequestNewLine();
@@ -152,15 +166,21 @@ void Implementation(std::string_view word) {
     RequestNewLine();
 }
 
+// A procedural type is one also in a class body (a field's type, a nested
+// type).
 void RoutineHeading(std::string_view word) {
-    if (Run.InClassBody) {
-        RequestNewLine();
-        WordAndSpace(word);
-        return;
-    }
     if (Run.ProcTypePending) {
         Run.ProcTypePending = false;
         EmitReservedWord(word);
+        return;
+    }
+    if (Run.NextWord != NextWordLeadWritten) RoutineLead();
+    WordAndSpace(word);
+}
+
+void RoutineLead() {
+    if (Run.InClassBody) {
+        RequestNewLine();  // a method heading, one per line
         return;
     }
     // InStatementPart stays as it is: after a routine's body the next
@@ -168,7 +188,6 @@ void RoutineHeading(std::string_view word) {
     if (!Run.InStatementPart) IndentLess();
     BreakLineNow();
     RequestNewLine();
-    WordAndSpace(word);
 }
 
 void Record(std::string_view word) {
@@ -178,7 +197,24 @@ void Record(std::string_view word) {
     RequestNewLine();
 }
 
+// OBJECT after OF is the method pointer's, no body of its own.
 void ClassBody(std::string_view word) {
+    if (Run.NextWord == NextWordMethodPointer)
+        EmitReservedWord(word);
+    else
+        OpenClassBody(word);
+}
+
+// The line break comes with the ")" that closes the ancestor list.
+void OpenHeritageBody(std::string_view word) {
+    Run.HeritageOpen = true;
+    Run.InClassBody = true;
+    ++Run.TypeBodyDepth;
+    EmitReservedWord(word);
+    IndentMore();
+}
+
+void OpenClassBody(std::string_view word) {
     Run.InClassBody = true;
     ++Run.TypeBodyDepth;
     EmitReservedWord(word);
@@ -191,14 +227,18 @@ namespace {
 // The word one level out, at the level of the type's name; the members after
 // it one level in.
 void VisibilitySection(std::string_view word) {
-    IndentLess();
-    RequestNewLine();
+    if (Run.NextWord != NextWordLeadWritten) VisibilityLead();
     EmitReservedWord(word);
     IndentMore();
     RequestNewLine();
 }
 
 }  // namespace
+
+void VisibilityLead() {
+    IndentLess();
+    RequestNewLine();
+}
 
 void PrivateOrPublished(std::string_view word) {
     if (Run.InClassBody)
@@ -212,6 +252,15 @@ void Public(std::string_view word) {
         VisibilitySection(word);
     else
         EmitIdentifier(word);
+}
+
+// The FOR of "helper for" stands between two words of the heading.
+void For(std::string_view word) {
+    if (Run.HelperForPending) {
+        Run.HelperForPending = false;
+        EmitSpace();
+    }
+    WordAndSpace(word);
 }
 
 void Property(std::string_view word) {

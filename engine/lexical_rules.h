@@ -50,8 +50,23 @@ enum LexicalRule : int {
     RuleCompoundAssign = 43,  // += -= *= /=
     RuleShiftOp = 44,         // << >> ><
     RulePower = 45,           // **
+    RuleClassRoutine = 46,         // CLASS before PROCEDURE, FUNCTION, ... OPERATOR
+    RuleClassVar = 47,             // CLASS before VAR
+    RuleClassMember = 48,          // CLASS before PROPERTY, THREADVAR
+    RuleTypeWithoutBody = 49,      // CLASS; CLASS OF; OBJECT; <T: record, class>
+    RuleHeritageWithoutBody = 50,  // CLASS(Exception);
+    RuleInterfaceHeritage = 51,    // INTERFACE(
+    RuleOfObject = 52,             // OF before OBJECT: a method pointer
+    RuleProcTypeColon = 53,        // ":" before PROCEDURE or FUNCTION
+    RuleInterfaceTypeEquals = 54,  // "=" before INTERFACE or DISPINTERFACE
+    RuleDispinterface = 55,
+    RuleStrictPrivate = 56,
+    RuleStrictProtected = 57,
+    RuleHelperType = 58,           // CLASS, RECORD or TYPE before HELPER ... FOR
+    RuleHelper = 59,
+    RuleInlineCode = 60,           // INLINE before "("
 };
-inline constexpr int kRuleCount = 45;
+inline constexpr int kRuleCount = 60;
 
 enum StartCondition : int {
     StartInitial = 0,       // between runs; only rule 42 is active

@@ -28,6 +28,14 @@ struct ReferenceRule {
     std::string Tail;  // empty: no trailing context
 };
 
+// A word in any mix of letter case, and the character that ends a word.
+std::string Ci(std::string_view word) {
+    std::string s;
+    for (char c : word) s += std::string("[") + char(c - 'a' + 'A') + c + "]";
+    return s;
+}
+const std::string kWordEnd = "[^A-Za-z0-9_]";
+
 const std::vector<ReferenceRule>& ReferenceRules() {
     static const std::vector<ReferenceRule> rules = {
         {1, kCode, false, "\n", ""},
@@ -75,6 +83,28 @@ const std::vector<ReferenceRule>& ReferenceRules() {
         {43, kCode, false, "[+]=|-=|[*]=|/=", ""},
         {44, kCode, false, "<<|>>|><", ""},
         {45, kCode, false, "[*][*]", ""},
+        {46, kCode, false, Ci("class"),
+         "[ \t]+(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
+             Ci("destructor") + "|" + Ci("operator") + ")" + kWordEnd},
+        {47, kCode, false, Ci("class"), "[ \t]+" + Ci("var") + kWordEnd},
+        {48, kCode, false, Ci("class"), "[ \t]+(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
+        {49, kCode, false,
+         Ci("class") + "|" + Ci("object") + "|" + Ci("record") + "|" + Ci("interface") + "|" +
+             Ci("dispinterface") + "|" + Ci("constructor"),
+         kGap + "([;,>]|" + Ci("of") + kWordEnd + ")"},
+        {50, kCode, false, Ci("class") + "|" + Ci("object") + "|" + Ci("interface"),
+         kGap + "[(][^();\n]*[)]" + kGap + ";"},
+        {51, kCode, false, Ci("interface"), kGap + "[(]"},
+        {52, kCode, false, Ci("of"), kGap + Ci("object") + kWordEnd},
+        {53, kCode, false, ":", kGap + "(" + Ci("procedure") + "|" + Ci("function") + ")" + kWordEnd},
+        {54, kCode, false, "=", kGap + "(" + Ci("interface") + "|" + Ci("dispinterface") + ")" + kWordEnd},
+        {55, kCode, false, Ci("dispinterface"), kWordEnd},
+        {56, kCode, false, Ci("strict"), kGap + Ci("private") + kWordEnd},
+        {57, kCode, false, Ci("strict"), kGap + Ci("protected") + kWordEnd},
+        {58, kCode, false, Ci("class") + "|" + Ci("record") + "|" + Ci("type"),
+         "[ \t]+" + Ci("helper") + "(" + kGap + "[(][^()\n]*[)])?" + kGap + Ci("for") + kWordEnd},
+        {59, kCode, false, Ci("helper"), kWordEnd},
+        {60, kCode, false, Ci("inline"), kGap + "[(]"},
     };
     return rules;
 }
@@ -141,14 +171,24 @@ const char* const kPieces[] = {
     "+=", "<<", "**=", "&", "%",
 };
 
-std::string GeneratedText(std::uint32_t& seed) {
+// ... and the words that the look-aheads of the type-body and member rules
+// wait for.
+const char* const kLookAheadPieces[] = {
+    "class", "Object", "record", "type", "interface", "DispInterface", "constructor", "procedure",
+    "function", "operator", "var", "threadvar", "property", "of", "OF", "for", "strict", "private",
+    "protected", "helper", "inline", "x", "_", "1", " ", "  ", "\t", "\n", ";", ",", ">", "(", ")", "=",
+    ":", "{", "}", "(*", "*)", "{ c }", "(TBase)", "&", "'",
+};
+
+template <std::size_t N>
+std::string GeneratedText(std::uint32_t& seed, const char* const (&from)[N]) {
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;  // fixed, so every run tries the same texts
         return (seed >> 16) & 0x7FFF;
     };
     std::string text;
     const int pieces = int(next() % 24);
-    for (int i = 0; i < pieces; ++i) text += kPieces[next() % std::size(kPieces)];
+    for (int i = 0; i < pieces; ++i) text += from[next() % N];
     return text;
 }
 
@@ -156,13 +196,26 @@ TEST(LexerProperty, ScannerAgreesWithBruteForceLongestMatch) {
     std::uint32_t seed = 20261222;
     int compared = 0;
     for (int i = 0; i < 4000; ++i) {
-        const std::string text = GeneratedText(seed);
+        const std::string text = GeneratedText(seed, kPieces);
         const LexRun run = ScanPascal(text);
         ASSERT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
         ASSERT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
         compared += int(run.Matches.size());
     }
     EXPECT_GT(compared, 20000);  // the texts were not trivially short
+}
+
+TEST(LexerProperty, LookAheadRulesAgreeWithBruteForceLongestMatch) {
+    std::uint32_t seed = 20261225;
+    int compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = GeneratedText(seed, kLookAheadPieces);
+        const LexRun run = ScanPascal(text);
+        ASSERT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
+        ASSERT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
+        compared += int(run.Matches.size());
+    }
+    EXPECT_GT(compared, 15000);
 }
 
 }  // namespace
