@@ -51,11 +51,11 @@ enum NextWordLayout : std::uint8_t {
     NextWordOwn = 0,          // the word's own layout
     NextWordLeadWritten,      // CLASS or STRICT before it wrote the line break and level it asks for
     NextWordMethodPointer,    // OBJECT after OF
-    NextWordTypeAfterEquals,  // INTERFACE or DISPINTERFACE after "="
     NextWordHelper,           // HELPER after CLASS, RECORD or TYPE
 };
 
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
+inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
 
 // The state of the run in progress, set afresh at the start of every run.
 struct RunState {
@@ -75,12 +75,16 @@ struct RunState {
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     bool VariantPartOpen = false;
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
+    // The variant parts (OF levels) open in each body, by TypeBodyDepth:
+    // nested variants open a level each, and the body's END closes them all.
+    std::uint8_t VariantLevels[kTrackedBodies] = {};
     bool InClassBody = false;
     bool ProcTypePending = false;   // PROCEDURE/FUNCTION after "=" is a type
     bool InInlineCode = false;
     bool InPropertyDecl = false;
     std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
     bool HelperForPending = false;  // the FOR of "helper for" is spaced
+    std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
 
     // Blank lines and trailing comments kept (Choices).
     std::uint32_t TextMatchAtLineEnd = 0;  // LastTextMatch when the last source line ended
@@ -108,6 +112,10 @@ extern thread_local constinit RunState Run;
 inline void HostWriteText(std::string_view text, TokenClass cls);
 void HostWriteNewLine();
 void HostReportMessage(std::string_view text);
+
+// Whether nothing but blanks and line ends came since the last "=" (and a
+// PACKED after it): a CLASS or INTERFACE here is the type being declared.
+inline bool AfterEquals() { return Run.EqualsMatch != 0 && Run.LastTextMatch == Run.EqualsMatch; }
 
 // Output primitives.
 inline void EmitText(std::string_view text, TokenClass cls);

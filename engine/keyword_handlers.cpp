@@ -27,6 +27,16 @@ void Directive(std::string_view word) {
 
 void PredefType(std::string_view word) { EmitPredefType(word); }
 
+std::uint8_t* VariantLevelsOfBody() {
+    const int depth = Run.TypeBodyDepth;
+    return depth >= 0 && depth < kTrackedBodies ? &Run.VariantLevels[depth] : nullptr;
+}
+
+void EnterTypeBody() {
+    ++Run.TypeBodyDepth;
+    if (std::uint8_t* levels = VariantLevelsOfBody()) *levels = 0;
+}
+
 void Case(std::string_view word) {
     EmitReservedWord(word);
     EmitSpace();
@@ -46,6 +56,7 @@ void Of(std::string_view word) {
         // The variants of a record, one level deeper, one per line.
         IndentMore();
         RequestNewLine();
+        if (std::uint8_t* levels = VariantLevelsOfBody()) ++*levels;
     }
 }
 
@@ -79,10 +90,12 @@ void End(std::string_view word) {
     }
     // The end of a record, object or class body. The count may go below 0
     // when there is nothing to close (a unit's final END after declarations).
+    const std::uint8_t* levels = VariantLevelsOfBody();
+    int variants = levels ? *levels : Run.VariantPartOpen ? 1 : 0;
     --Run.TypeBodyDepth;
     if (Run.TypeBodyDepth == 0) Run.InClassBody = false;
     IndentLess();
-    if (Run.VariantPartOpen) IndentLess();
+    for (; variants > 0; --variants) IndentLess();
     Run.VariantPartOpen = false;
     RequestNewLine();
     EmitReservedWord(word);
@@ -142,7 +155,7 @@ void Label(std::string_view word) {
 
 // After "=" it is a type, in the dialect that knows interface types.
 void Interface(std::string_view word) {
-    if (Run.NextWord == NextWordTypeAfterEquals && Run.Options.language_version == Delphi)
+    if (AfterEquals() && Run.Options.language_version == Delphi)
         OpenClassBody(word);
     else
         UnitPart(word);
@@ -191,7 +204,7 @@ void RoutineLead() {
 }
 
 void Record(std::string_view word) {
-    ++Run.TypeBodyDepth;
+    EnterTypeBody();
     EmitReservedWord(word);
     IndentMore();
     RequestNewLine();
@@ -207,16 +220,17 @@ void ClassBody(std::string_view word) {
 
 // The line break comes with the ")" that closes the ancestor list.
 void OpenHeritageBody(std::string_view word) {
+    Run.NextWord = NextWordOwn;
     Run.HeritageOpen = true;
     Run.InClassBody = true;
-    ++Run.TypeBodyDepth;
+    EnterTypeBody();
     EmitReservedWord(word);
     IndentMore();
 }
 
 void OpenClassBody(std::string_view word) {
     Run.InClassBody = true;
-    ++Run.TypeBodyDepth;
+    EnterTypeBody();
     EmitReservedWord(word);
     IndentMore();
     RequestNewLine();
@@ -252,6 +266,13 @@ void Public(std::string_view word) {
         VisibilitySection(word);
     else
         EmitIdentifier(word);
+}
+
+// "= packed class" is a class type as "= class" is.
+void Packed(std::string_view word) {
+    const bool afterEquals = AfterEquals();
+    WordAndSpace(word);
+    if (afterEquals) Run.EqualsMatch = CurrentMatchSerial();
 }
 
 // The FOR of "helper for" stands between two words of the heading.

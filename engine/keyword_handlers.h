@@ -32,6 +32,11 @@ void OfOwnerWord(std::string_view word) {
     Run.OfContext = Owner;
 }
 
+// The variant levels open in the innermost type body (nullptr when too deep
+// to be tracked), and the count of open bodies raised with a fresh count.
+std::uint8_t* VariantLevelsOfBody();
+void EnterTypeBody();
+
 void Case(std::string_view word);
 void Of(std::string_view word);
 void Begin(std::string_view word);  // also INITIALIZATION
@@ -65,6 +70,7 @@ void PrivateOrPublished(std::string_view word);  // a directive outside a class 
 void Public(std::string_view word);              // an identifier outside a class body
 void VisibilityLead();  // a visibility word's line break and level before it
 
+void Packed(std::string_view word);
 void For(std::string_view word);
 void Property(std::string_view word);
 void ReadOrWrite(std::string_view word);

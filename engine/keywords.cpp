@@ -77,7 +77,7 @@ constexpr std::array<ReservedWord, 96> kTable{{
     {"ON", Spaced, Delphi},
     {"OR", Spaced, All},
     {"OVERRIDE", Directive, Delphi},
-    {"PACKED", WordAndSpace, All},
+    {"PACKED", Packed, All},
     {"PRIVATE", PrivateOrPublished, TP6},
     {"PROCEDURE", RoutineHeading, All},
     {"PROGRAM", WordAndSpace, All},

@@ -58,15 +58,16 @@ enum LexicalRule : int {
     RuleInterfaceHeritage = 51,    // INTERFACE(
     RuleOfObject = 52,             // OF before OBJECT: a method pointer
     RuleProcTypeColon = 53,        // ":" before PROCEDURE or FUNCTION
-    RuleInterfaceTypeEquals = 54,  // "=" before INTERFACE or DISPINTERFACE
-    RuleDispinterface = 55,
-    RuleStrictPrivate = 56,
-    RuleStrictProtected = 57,
-    RuleHelperType = 58,           // CLASS, RECORD or TYPE before HELPER ... FOR
-    RuleHelper = 59,
-    RuleInlineCode = 60,           // INLINE before "("
+    RuleDispinterface = 54,
+    RuleStrictPrivate = 55,
+    RuleStrictProtected = 56,
+    RuleHelperType = 57,           // CLASS, RECORD or TYPE before HELPER ... FOR
+    RuleHelper = 58,
+    RuleInlineCode = 59,           // INLINE before "("
+    RuleExternalWithoutBody = 60,  // CLASS EXTERNAL 'java.lang' NAME 'Object';
+    RuleTypeWordAsName = 61,       // CLASS or OBJECT before ":"
 };
-inline constexpr int kRuleCount = 60;
+inline constexpr int kRuleCount = 61;
 
 enum StartCondition : int {
     StartInitial = 0,       // between runs; only rule 42 is active

@@ -29,24 +29,38 @@ void Done() { Run.NextWord = NextWordOwn; }
 
 }  // namespace
 
-// CLASS takes the line break and level that its member word asks for, and
-// the member word then writes only itself.
+// After "=" CLASS is a type whose body begins with a member. Elsewhere it
+// is the member's prefix: it takes the line break and level that its member
+// word asks for, and the member word then writes only itself.
+bool ClassPrefix(std::string_view text) {
+    if (!ReadAsKeyword(text)) {
+        WordAction(text);
+        return false;
+    }
+    if (AfterEquals()) {
+        keyword::OpenClassBody(text);
+        Done();
+        return false;
+    }
+    return true;
+}
+
 void ClassRoutine(std::string_view text) {
-    if (!ReadAsKeyword(text)) return WordAction(text);
+    if (!ClassPrefix(text)) return;
     keyword::RoutineLead();
     keyword::WordAndSpace(text);
     Run.NextWord = NextWordLeadWritten;
 }
 
 void ClassVar(std::string_view text) {
-    if (!ReadAsKeyword(text)) return WordAction(text);
+    if (!ClassPrefix(text)) return;
     keyword::VarLead();
     keyword::WordAndSpace(text);
     Run.NextWord = NextWordLeadWritten;
 }
 
 void ClassMember(std::string_view text) {
-    if (!ReadAsKeyword(text)) return WordAction(text);
+    if (!ClassPrefix(text)) return;
     keyword::WordAndSpace(text);
     Done();
 }
@@ -60,8 +74,7 @@ void TypeWithoutBody(std::string_view text) {
 }
 
 void InterfaceHeritage(std::string_view text) {
-    if (!ReadAsKeyword(text) || !InDelphi() || Run.NextWord != NextWordTypeAfterEquals)
-        return WordAction(text);
+    if (!ReadAsKeyword(text) || !InDelphi() || !AfterEquals()) return WordAction(text);
     keyword::OpenHeritageBody(text);
     Done();
 }
@@ -79,13 +92,8 @@ void ProcTypeColon(std::string_view text) {
     SpacedSymbol(text);
 }
 
-void InterfaceTypeEquals(std::string_view text) {
-    if (!Run.InAsm) Run.NextWord = NextWordTypeAfterEquals;
-    SpacedSymbol(text);
-}
-
 void Dispinterface(std::string_view text) {
-    if (!ReadAsKeyword(text) || Run.NextWord != NextWordTypeAfterEquals) return WordAction(text);
+    if (!ReadAsKeyword(text) || !AfterEquals()) return WordAction(text);
     keyword::OpenClassBody(text);
     Done();
 }
@@ -115,7 +123,7 @@ void StrictProtected(std::string_view text) {
 void HelperType(std::string_view text) {
     if (!ReadAsKeyword(text) || !InDelphi()) return WordAction(text);
     Run.InClassBody = true;
-    ++Run.TypeBodyDepth;
+    keyword::EnterTypeBody();
     EmitReservedWord(text);
     IndentMore();
     EmitSpace();
@@ -135,6 +143,12 @@ void Helper(std::string_view text) {
 void InlineCode(std::string_view text) {
     if (!ReadAsKeyword(text)) return WordAction(text);
     keyword::Inline(text);
+}
+
+// No type word stands before a colon: this is a name.
+void TypeWordAsName(std::string_view text) {
+    EmitIdentifier(text);
+    Done();
 }
 
 }  // namespace korvelin::lookahead

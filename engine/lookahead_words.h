@@ -2,7 +2,9 @@
 // The actions of the rules that look ahead to the word after a word or a
 // symbol, where the layout depends on it: whether CLASS, OBJECT, RECORD or
 // INTERFACE opens a type body, CLASS as the prefix of a member, procedural
-// types after ":", STRICT and HELPER. Where a reading does not apply (a
+// types after ":", STRICT and HELPER.
+//
+// A type after "=" is told by what was written last (AfterEquals). Where a reading does not apply (a
 // version that does not know the word, a name after "&", assembler), the
 // word is laid out as any other word.
 #include <string_view>
@@ -16,12 +18,12 @@ void TypeWithoutBody(std::string_view text);      // CLASS; CLASS OF; CLASS(X); 
 void InterfaceHeritage(std::string_view text);    // = INTERFACE(
 void OfObject(std::string_view text);             // OF OBJECT
 void ProcTypeColon(std::string_view text);        // : PROCEDURE, : FUNCTION
-void InterfaceTypeEquals(std::string_view text);  // = INTERFACE, = DISPINTERFACE
 void Dispinterface(std::string_view text);
 void StrictPrivate(std::string_view text);
 void StrictProtected(std::string_view text);
 void HelperType(std::string_view text);           // CLASS, RECORD or TYPE before HELPER ... FOR
 void Helper(std::string_view text);
 void InlineCode(std::string_view text);           // INLINE(
+void TypeWordAsName(std::string_view text);       // CLASS:, OBJECT:
 
 }  // namespace korvelin::lookahead

@@ -135,6 +135,12 @@ void ProcTypeEquals(std::string_view text) {
     WriteSpaced<ClassSymbol>(text);
 }
 
+// What follows "=" directly may be a type (lookahead_words.h).
+void RelOp(std::string_view text) {
+    WriteSpaced<ClassSymbol>(text);
+    if (text == "=") Run.EqualsMatch = CurrentMatchSerial();
+}
+
 void Less(std::string_view text) {
     if (Run.InInlineCode)
         EmitText(text, ClassSymbol);
@@ -270,7 +276,7 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleDot] = Write<ClassSymbol>;
     a[RuleRange] = Write<ClassSymbol>;
     a[RuleProcTypeEquals] = ProcTypeEquals;
-    a[RuleRelOp] = WriteSpaced<ClassSymbol>;
+    a[RuleRelOp] = RelOp;
     a[RuleLess] = Less;
     a[RuleBracket] = Write<ClassSymbol>;
     a[RuleAltOpenBracket] = Write<ClassSymbol>;
@@ -309,13 +315,14 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleInterfaceHeritage] = lookahead::InterfaceHeritage;
     a[RuleOfObject] = lookahead::OfObject;
     a[RuleProcTypeColon] = lookahead::ProcTypeColon;
-    a[RuleInterfaceTypeEquals] = lookahead::InterfaceTypeEquals;
     a[RuleDispinterface] = lookahead::Dispinterface;
     a[RuleStrictPrivate] = lookahead::StrictPrivate;
     a[RuleStrictProtected] = lookahead::StrictProtected;
     a[RuleHelperType] = lookahead::HelperType;
     a[RuleHelper] = lookahead::Helper;
     a[RuleInlineCode] = lookahead::InlineCode;
+    a[RuleExternalWithoutBody] = lookahead::TypeWithoutBody;
+    a[RuleTypeWordAsName] = lookahead::TypeWordAsName;
     return a;
 }
 

@@ -6,7 +6,7 @@
 
 namespace korvelin {
 
-// Runs the action of rule 1..60; any other number does nothing.
+// Runs the action of rule 1..61; any other number does nothing.
 void RuleActions(int rule);
 
 // The action of a word of letters (rule 4). The rules that look ahead to the

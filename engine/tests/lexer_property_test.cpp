@@ -84,27 +84,30 @@ const std::vector<ReferenceRule>& ReferenceRules() {
         {44, kCode, false, "<<|>>|><", ""},
         {45, kCode, false, "[*][*]", ""},
         {46, kCode, false, Ci("class"),
-         "[ \t]+(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
+         kGap + "(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
              Ci("destructor") + "|" + Ci("operator") + ")" + kWordEnd},
-        {47, kCode, false, Ci("class"), "[ \t]+" + Ci("var") + kWordEnd},
-        {48, kCode, false, Ci("class"), "[ \t]+(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
+        {47, kCode, false, Ci("class"), kGap + Ci("var") + kWordEnd},
+        {48, kCode, false, Ci("class"), kGap + "(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
         {49, kCode, false,
          Ci("class") + "|" + Ci("object") + "|" + Ci("record") + "|" + Ci("interface") + "|" +
              Ci("dispinterface") + "|" + Ci("constructor"),
          kGap + "([;,>]|" + Ci("of") + kWordEnd + ")"},
         {50, kCode, false, Ci("class") + "|" + Ci("object") + "|" + Ci("interface"),
-         kGap + "[(][^();\n]*[)]" + kGap + ";"},
+         kGap + "((" + Ci("abstract") + "|" + Ci("sealed") + ")" + kGap + ")?[(][^();\n]*[)]" + kGap + ";"},
         {51, kCode, false, Ci("interface"), kGap + "[(]"},
         {52, kCode, false, Ci("of"), kGap + Ci("object") + kWordEnd},
         {53, kCode, false, ":", kGap + "(" + Ci("procedure") + "|" + Ci("function") + ")" + kWordEnd},
-        {54, kCode, false, "=", kGap + "(" + Ci("interface") + "|" + Ci("dispinterface") + ")" + kWordEnd},
-        {55, kCode, false, Ci("dispinterface"), kWordEnd},
-        {56, kCode, false, Ci("strict"), kGap + Ci("private") + kWordEnd},
-        {57, kCode, false, Ci("strict"), kGap + Ci("protected") + kWordEnd},
-        {58, kCode, false, Ci("class") + "|" + Ci("record") + "|" + Ci("type"),
+        {54, kCode, false, Ci("dispinterface"), kWordEnd},
+        {55, kCode, false, Ci("strict"), kGap + Ci("private") + kWordEnd},
+        {56, kCode, false, Ci("strict"), kGap + Ci("protected") + kWordEnd},
+        {57, kCode, false, Ci("class") + "|" + Ci("record") + "|" + Ci("type"),
          "[ \t]+" + Ci("helper") + "(" + kGap + "[(][^()\n]*[)])?" + kGap + Ci("for") + kWordEnd},
-        {59, kCode, false, Ci("helper"), kWordEnd},
-        {60, kCode, false, Ci("inline"), kGap + "[(]"},
+        {58, kCode, false, Ci("helper"), kWordEnd},
+        {59, kCode, false, Ci("inline"), kGap + "[(]"},
+        {60, kCode, false, Ci("class") + "|" + Ci("interface"),
+         kGap + "((" + Ci("abstract") + "|" + Ci("sealed") + ")" + kGap + ")?" + Ci("external") + kGap +
+             "('[^'\n]*'" + kGap + ")?(" + Ci("name") + kGap + "'[^'\n]*'" + kGap + ")?;"},
+        {61, kCode, false, Ci("class") + "|" + Ci("object"), kGap + ":"},
     };
     return rules;
 }
@@ -176,7 +179,7 @@ const char* const kPieces[] = {
 const char* const kLookAheadPieces[] = {
     "class", "Object", "record", "type", "interface", "DispInterface", "constructor", "procedure",
     "function", "operator", "var", "threadvar", "property", "of", "OF", "for", "strict", "private",
-    "protected", "helper", "inline", "x", "_", "1", " ", "  ", "\t", "\n", ";", ",", ">", "(", ")", "=",
+    "protected", "helper", "inline", "packed", "abstract", "sealed", "external", "name", "'s'", "x", "_", "1", " ", "  ", "\t", "\n", ";", ",", ">", "(", ")", "=",
     ":", "{", "}", "(*", "*)", "{ c }", "(TBase)", "&", "'",
 };
 
