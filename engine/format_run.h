@@ -104,6 +104,7 @@ struct RunState {
     bool LoneQuoteOnLine = false;       // its source line end must stay a line end
     std::uint8_t ByteOrderMarkBytes = 0;   // of the UTF-8 mark that opens the input
     std::uint32_t AmpersandMatch = 0;   // match serial of the last "&"
+    std::uint32_t AtSignMatch = 0;      // match serial of the last "@"
 };
 extern thread_local constinit RunState Run;
 

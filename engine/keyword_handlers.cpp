@@ -74,17 +74,13 @@ void Begin(std::string_view) {
 // closes the block. Until then the source's lines and blanks stand.
 void Asm(std::string_view word) {
     Begin(word);  // its TokBegin gives way to TokAsm below
-    Run.InAsm = true;
-    UpdateQuietRules();
+    SetInAsm(true);
     ScannerReturn(TokAsm);
 }
 
 void End(std::string_view word) {
+    if (Run.InAsm) SetInAsm(false);
     if (Run.InStatementPart) {
-        if (Run.InAsm) {
-            Run.InAsm = false;
-            UpdateQuietRules();
-        }
         ScannerReturn(TokEnd);
         return;
     }

@@ -70,24 +70,31 @@ void Blank(std::string_view text) {
     }
 }
 
-bool IsEndWord(std::string_view text) {
-    return text.size() == 3 && UpperChar(text[0]) == 'E' && UpperChar(text[1]) == 'N' &&
-           UpperChar(text[2]) == 'D';
+// Whether text is the word, in any letter case (word is upper case).
+bool IsWord(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (UpperChar(text[i]) != word[i]) return false;
+    return true;
 }
 
-// Assembler is written as it stands: only its END is a keyword.
-void AsmWord(std::string_view text) {
-    if (IsEndWord(text))
-        DispatchKeyword(text);
-    else
-        EmitText(text, ClassIdentifier);
+// Whether the current match follows that match directly.
+bool DirectlyAfter(std::uint32_t match) {
+    return match != 0 && CurrentMatchSerial() == match + 1;
 }
 
 }  // namespace
 
 // "&begin" is a name, not a keyword.
-bool AfterAmpersand() {
-    return Run.AmpersandMatch != 0 && CurrentMatchSerial() == Run.AmpersandMatch + 1;
+bool AfterAmpersand() { return DirectlyAfter(Run.AmpersandMatch); }
+
+// Assembler is written as it stands: only its END is a keyword, and not
+// the label "@end".
+void AsmWord(std::string_view text) {
+    if (IsWord(text, "END") && !DirectlyAfter(Run.AtSignMatch) && !AfterAmpersand())
+        DispatchKeyword(text);
+    else
+        EmitText(text, ClassIdentifier);
 }
 
 void WordAction(std::string_view text) {
@@ -95,7 +102,13 @@ void WordAction(std::string_view text) {
         AsmWord(text);
         return;
     }
-    if (AfterAmpersand() || !DispatchKeyword(text)) EmitIdentifier(text);
+    if (AfterAmpersand() || !DispatchKeyword(text)) {
+        EmitIdentifier(text);
+    } else if (Run.Options.language_version < TurboPascal6 && IsWord(text, "ASM")) {
+        // A version that does not know ASM writes it as a name; what
+        // follows may still be assembler, so its lines and blanks stand.
+        SetInAsm(true);
+    }
     Run.NextWord = NextWordOwn;
 }
 
@@ -228,6 +241,11 @@ void LineComment(std::string_view text) {
     RequestNewLine();
 }
 
+void SpecialChar(std::string_view text) {
+    EmitText(text, ClassSymbol);
+    if (text[0] == '@') Run.AtSignMatch = CurrentMatchSerial();
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The UTF-8 byte order mark at the very start of the input.
@@ -302,7 +320,7 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleParenCommentNewLine] = HostNewLine;  // the comment's lines stay as they stand
     a[RuleLineComment] = LineComment;
     a[RuleFormFeed] = Nothing;  // the character is dropped
-    a[RuleSpecialChar] = Write<ClassSymbol>;
+    a[RuleSpecialChar] = SpecialChar;
     a[RuleIllegalChar] = IllegalChar;
     a[RuleCompoundAssign] = WriteSpaced<ClassSymbol>;
     a[RuleShiftOp] = WriteSpaced<ClassSymbol>;
@@ -340,6 +358,14 @@ std::uint64_t QuietRuleActions(const FormatOptions& options) {
     if (options.spacing == 0) quiet |= std::uint64_t(1) << RuleBlank;
     if (options.newlining == 0) quiet |= std::uint64_t(1) << RuleNewLine;
     return quiet;
+}
+
+void SetInAsm(bool inAsm) {
+    Run.InAsm = inAsm;
+    // An INLINE directive after an earlier body leaves this set: in
+    // assembler it would break an instruction's line at a parenthesis.
+    if (inAsm) Run.InInlineCode = false;
+    UpdateQuietRules();
 }
 
 void UpdateQuietRules() {

@@ -28,4 +28,8 @@ std::uint64_t QuietRuleActions(const FormatOptions& options);
 // have work to do.
 void UpdateQuietRules();
 
+// Enters or leaves assembler (between ASM and its END), where the source's
+// line ends, blanks and letter case stand.
+void SetInAsm(bool inAsm);
+
 }  // namespace korvelin

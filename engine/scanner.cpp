@@ -76,14 +76,22 @@ struct ScannerState {
     std::int16_t* MatchStates = nullptr;
     std::uint16_t* MatchStateLengths = nullptr;  // TokenText's length there
     bool ScanDone = false;
+    // Set with ScanDone and when the quiet rules change: the match loop
+    // looks at one flag after each action.
+    bool ActionSignal = false;
     std::int16_t ScanResult = 0;
 
     // The single-character rules of the ten start states, with kQuietMatch
     // added to the rules whose matches need no action; made for the
-    // automaton and quiet rules of SingleFor.
-    std::uint16_t Single[10 * 256] = {};
+    // automaton SingleFor and the quiet rules SingleQuiet.
+    // A run switches between a few sets of quiet rules (assembler keeps its
+    // blanks), so the tables of the last few are kept.
+    static constexpr int kSingleTables = 4;
+    std::uint16_t Single[kSingleTables][10 * 256] = {};
+    std::uint64_t SingleQuiet[kSingleTables] = {};
     const CompiledAutomaton* SingleFor = nullptr;
-    std::uint64_t SingleQuiet = 0;
+    int SingleCount = 0;  // tables made for SingleFor
+    int SingleNext = 0;   // the one made next
 };
 
 constexpr std::uint16_t kQuietMatch = 0x8000;
@@ -415,12 +423,16 @@ void SetScannerOutput(std::FILE* output) {
     S.OutputMidLine = false;
 }
 
-void SetQuietRules(std::uint64_t rules) { S.QuietRules = rules; }
+void SetQuietRules(std::uint64_t rules) {
+    S.QuietRules = rules;
+    S.ActionSignal = true;
+}
 
 void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
     S.Automaton = automaton;
     S.Actions = actions;
     S.SingleFor = nullptr;  // another automaton may now live at the same address
+    S.SingleCount = 0;
 }
 
 void ResetScanner() {
@@ -456,16 +468,22 @@ namespace {
 bool IsQuietRule(std::uint64_t quiet, int rule) { return rule < 64 && (quiet >> rule & 1); }
 
 const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint64_t quiet) {
-    if (S.SingleFor != &a || S.SingleQuiet != quiet) {
-        const std::uint16_t* rules = a.SingleCharacterRules();
-        for (int i = 0; i < 10 * 256; ++i) {
-            const int rule = rules[i];
-            S.Single[i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
-        }
+    if (S.SingleFor != &a) {
         S.SingleFor = &a;
-        S.SingleQuiet = quiet;
+        S.SingleCount = S.SingleNext = 0;
     }
-    return S.Single;
+    for (int t = 0; t < S.SingleCount; ++t)
+        if (S.SingleQuiet[t] == quiet) return S.Single[t];
+    const int t = S.SingleNext;
+    S.SingleNext = (t + 1) % ScannerState::kSingleTables;
+    S.SingleCount = std::max(S.SingleCount, t + 1);
+    const std::uint16_t* rules = a.SingleCharacterRules();
+    for (int i = 0; i < 10 * 256; ++i) {
+        const int rule = rules[i];
+        S.Single[t][i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+    }
+    S.SingleQuiet[t] = quiet;
+    return S.Single[t];
 }
 
 }  // namespace
@@ -489,6 +507,7 @@ std::int16_t Scan() {
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     S.ScanDone = false;
+    S.ActionSignal = false;
 
     // The state of the match loop lives in locals between the calls that
     // read or change it in the scanner state.
@@ -497,11 +516,6 @@ std::int16_t Scan() {
     char lastChar;
     std::uint32_t serial;
     auto reload = [&] {
-        // An action changed the quiet rules (assembler keeps its blanks).
-        if (ruleActions && S.QuietRules != quiet) [[unlikely]] {
-            quiet = S.QuietRules;
-            single = SingleCharacterTable(a, quiet);
-        }
         cur = S.Cur;
         pieceEnd = S.PieceEnd;
         startCondition = S.StartCondition;
@@ -561,9 +575,18 @@ std::int16_t Scan() {
             }
         }
         reload();
-        if (S.ScanDone) {
-            S.ScanDone = false;
-            return S.ScanResult;
+        if (S.ActionSignal) [[unlikely]] {
+            S.ActionSignal = false;
+            // An action changed the quiet rules (assembler keeps its blanks).
+            if (ruleActions && S.QuietRules != quiet) {
+                quiet = S.QuietRules;
+                single = SingleCharacterTable(a, quiet);
+                startRows = single + startCondition * 256;
+            }
+            if (S.ScanDone) {
+                S.ScanDone = false;
+                return S.ScanResult;
+            }
         }
     }
 }
@@ -571,6 +594,7 @@ std::int16_t Scan() {
 void ScannerReturn(std::int16_t code) {
     S.ScanResult = code;
     S.ScanDone = true;
+    S.ActionSignal = true;
 }
 
 void SetStartCondition(std::int16_t start) { S.StartCondition = start; }

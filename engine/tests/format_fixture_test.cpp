@@ -19,13 +19,19 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-TEST(FormatFixture, EveryFixtureGivesItsExpectedOutput) {
+std::vector<std::filesystem::path> FixtureFiles() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(KORVELIN_FIXTURE_DIR))
         if (entry.path().extension() == ".fix") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty());
+    return files;
+}
 
+// Runs check on every case of every fixture file that parses.
+template <typename Check>
+void ForEveryCase(Check check) {
+    const std::vector<std::filesystem::path> files = FixtureFiles();
+    ASSERT_FALSE(files.empty());
     for (const auto& file : files) {
         Fixture fixture;
         try {
@@ -35,12 +41,33 @@ TEST(FormatFixture, EveryFixtureGivesItsExpectedOutput) {
             continue;
         }
         for (const FixtureCase& expected : fixture.Cases) {
-            const FixtureCase actual = FormatFixtureInput(fixture.Input, expected.Options);
-            const std::string difference = FirstDifference(expected, actual);
-            EXPECT_EQ(difference, "") << file.filename().string() << ", case at line "
-                                      << expected.FileLine;
+            SCOPED_TRACE(file.filename().string() + ", case at line " + std::to_string(expected.FileLine));
+            check(fixture, expected);
         }
     }
+}
+
+TEST(FormatFixture, EveryFixtureGivesItsExpectedOutput) {
+    ForEveryCase([](const Fixture& fixture, const FixtureCase& expected) {
+        const FixtureCase actual = FormatFixtureInput(fixture.Input, expected.Options);
+        EXPECT_EQ(FirstDifference(expected, actual), "");
+    });
+}
+
+// Formatted text formatted again comes out the same, line for line. What
+// follows the last line end is the layout a run ends with, not text: it is
+// not fed back.
+TEST(FormatFixture, FormattingTheOutputAgainChangesNothing) {
+    ForEveryCase([](const Fixture&, const FixtureCase& expected) {
+        std::vector<std::string> lines = expected.Lines;
+        lines.pop_back();
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        FixtureCase again = FormatFixtureInput(text, expected.Options);
+        ASSERT_FALSE(again.Lines.empty());
+        again.Lines.pop_back();
+        EXPECT_EQ(again.Lines, lines);
+    });
 }
 
 TEST(FormatFixture, ParseFixtureSplitsInputAndCases) {

@@ -99,6 +99,28 @@ TEST(RuleActions, IllegalCharacterIsReportedAndWrittenAsItStands) {
                             T("", ClassLayout), T("", ClassLayout)));
 }
 
+// Only the mark that opens the input is taken for one: elsewhere, or cut
+// short, its bytes are illegal characters.
+TEST(RuleActions, UtfByteOrderMarkAtTheStartIsWrittenWithoutAMessage) {
+    struct Case {
+        const char* Source;
+        std::vector<std::string> Lines;
+        std::vector<std::string> Messages;
+    };
+    for (const Case& c : {
+             Case{"\xEF\xBB\xBFunit a;", {"\xEF\xBB\xBFUnit A;", ""}, {}},
+             Case{"\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF\xEF\xBB\xBF", ""},
+                  {"ILLEGAL CHARACTER: \xEF", "ILLEGAL CHARACTER: \xBB", "ILLEGAL CHARACTER: \xBF"}},
+             Case{"\xEF\xBBx", {"\xEF\xBBX", ""}, {"ILLEGAL CHARACTER: \xEF", "ILLEGAL CHARACTER: \xBB"}},
+             Case{"x \xEF\xBB\xBF", {"X \xEF\xBB\xBF", ""},
+                  {"ILLEGAL CHARACTER: \xEF", "ILLEGAL CHARACTER: \xBB", "ILLEGAL CHARACTER: \xBF"}},
+         }) {
+        const RecordingHost host = Format(c.Source);
+        EXPECT_EQ(host.Lines(), c.Lines) << c.Source;
+        EXPECT_EQ(host.Messages(), c.Messages) << c.Source;
+    }
+}
+
 TEST(RuleActions, FormFeedIsDroppedSilently) {
     EXPECT_THAT(Format("a\f\n\fb").Lines(), ElementsAre("A B", ""));
 }
