@@ -61,7 +61,7 @@ int Format(const CommandLine& line) {
                 std::fprintf(stderr, "%s: %.*s\n", shownName.c_str(), int(message.size()),
                              message.data());
             },
-            line.Options);
+            line.Options, line.Choices);
         CloseScannerInput();
         const std::string readError = input.Finish();
         if (!writer.Finish())

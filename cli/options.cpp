@@ -166,6 +166,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
         } else if (name == "--dialect") {
             line.Options.language_version = Choice(
                 name, value(), std::array<std::string_view, 4>{"pascal", "tp6", "tp7", "delphi"});
+        } else if (name == "--blank-lines") {
+            line.Choices.keep_blank_lines =
+                Choice(name, value(), std::array<std::string_view, 2>{"drop", "keep"});
+        } else if (name == "--trailing-comments") {
+            line.Choices.keep_trailing_comments =
+                Choice(name, value(), std::array<std::string_view, 2>{"move", "keep"});
         } else if (name == "--eol") {
             line.Eol = LineEnd(
                 Choice(name, value(), std::array<std::string_view, 3>{"input", "lf", "crlf"}));
@@ -204,8 +210,15 @@ std::string UsageText() {
            "                              which words are keywords\n"
            "      --options B0,...,B8     the nine option bytes in record order\n"
            "      --settings FILE         the \"Options\" section of a settings file\n"
+           "      --blank-lines keep|drop\n"
+           "                              empty lines between code: one kept where the\n"
+           "                              source has some (with standard line breaks)\n"
+           "      --trailing-comments keep|move\n"
+           "                              a comment after code stays on the code's line,\n"
+           "                              or starts the next one\n"
            "Defaults: first big for all four, spaces, 2 per level, one space, standard\n"
-           "line breaks, Delphi (--options 2,2,2,2,0,2,0,0,3).\n"
+           "line breaks, Delphi (--options 2,2,2,2,0,2,0,0,3); blank lines and trailing\n"
+           "comments kept.\n"
            "\n"
            "  -h, --help              show this help\n"
            "      --version           show the version\n"

@@ -25,6 +25,7 @@ inline constexpr FormatOptions kDefaultOptions{2, 2, 2, 2, 0, 2, 0, 0, 3};
 struct CommandLine {
     Action Do = Action::Format;
     FormatOptions Options = kDefaultOptions;
+    FormatChoices Choices{true, true};  // blank lines and trailing comments kept
     std::string Input;                  // "-" for standard input
     std::optional<std::string> Output;  // standard output when absent
     LineEnd Eol = LineEnd::Input;
