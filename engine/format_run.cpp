@@ -200,6 +200,7 @@ namespace output_detail {
 // consecutive pieces of the same class.
 void WriteInPieces(std::string_view text, TokenClass cls) {
     Run.LastOutputChar = text.back();
+    Run.LineHasText = true;
     Run.LastTextMatch = CurrentMatchSerial();
     do {
         const std::string_view piece = text.substr(0, kMaxHostText);
@@ -210,14 +211,14 @@ void WriteInPieces(std::string_view text, TokenClass cls) {
 
 void StartPendingLine() {
     // Kept empty source lines give one empty line, unless the line being
-    // ended is already one that BreakLineNow wrote.
+    // ended is already one (BreakLineNow's, or blanks alone).
     if (Run.BlankLinePending) {
         Run.BlankLinePending = false;
-        if (!Run.AtBlankLine) HostWriteNewLine();
+        if (Run.LineHasText) HostWriteNewLine();
     }
-    Run.AtBlankLine = false;
     if (Run.Options.newlining == 0) HostWriteNewLine();
     if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+    Run.LineHasText = false;
     Run.NewLinePending = false;
 }
 
@@ -234,6 +235,7 @@ void SeparateWords() {
 
 void HostWriteNewLine() {
     Run.LastOutputChar = 0;
+    Run.LineHasText = false;
     Run.LineEndsInLineComment = false;
     (*Run.WriteNewLine)();
 }
@@ -286,7 +288,6 @@ void BreakLineNow() {
     Run.BlankLinePending = false;
     RequestNewLine();
     EmitText({}, ClassLayout);
-    Run.AtBlankLine = true;
 }
 
 std::string UpperText(std::string_view text) {

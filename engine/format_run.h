@@ -89,7 +89,7 @@ struct RunState {
     // Blank lines and trailing comments kept (Choices).
     std::uint32_t TextMatchAtLineEnd = 0;  // LastTextMatch when the last source line ended
     bool BlankLinePending = false;   // empty source lines since the last text
-    bool AtBlankLine = false;        // the output line holds only what BreakLineNow wrote
+    bool LineHasText = false;        // the output line holds more than indentation and blanks
     bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
     bool NulReported = false;       // the input ended at a NUL character
@@ -197,6 +197,7 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
     if (!text.empty()) {
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
+        Run.LineHasText = true;
     }
     (*Run.WriteText)(text, cls);
 }

@@ -17,9 +17,9 @@ void NoteSourceLineEnd() {
     Run.TextMatchAtLineEnd = Run.LastTextMatch;
 }
 
-// The line BreakLineNow wrote holds no code to stay with.
+// A line of indentation alone (BreakLineNow's) holds no code to stay with.
 void KeepTrailingComment() {
-    if (!Run.Choices.keep_trailing_comments || !Run.NewLinePending || Run.AtBlankLine ||
+    if (!Run.Choices.keep_trailing_comments || !Run.NewLinePending || !Run.LineHasText ||
         !TextOnThisSourceLine())
         return;
     CancelNewLine();
@@ -35,7 +35,7 @@ void CommentClosed() {
 }
 
 bool BlankStaysOnCodeLine() {
-    return Run.Choices.keep_trailing_comments && !Run.AtBlankLine && TextOnThisSourceLine();
+    return Run.Choices.keep_trailing_comments && Run.LineHasText && TextOnThisSourceLine();
 }
 
 }  // namespace korvelin

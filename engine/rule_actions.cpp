@@ -54,8 +54,10 @@ void NewLine(std::string_view) {
 // A blank is no text of its line: a line of blanks is still an empty line.
 void WriteBlank(std::string_view text) {
     const std::uint32_t lastText = Run.LastTextMatch;
+    const bool lineHasText = Run.LineHasText;
     HostWriteText(text, ClassLayout);
     Run.LastTextMatch = lastText;
+    Run.LineHasText = lineHasText;
 }
 
 // Blanks go where they stand: after a pending line break, not before it.
