@@ -12,7 +12,7 @@ FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz
 CONFIGURE = cmake -G Ninja -Wno-dev >/dev/null
 
 .PHONY: all deps build run test unit-test sanitize-test fuzz fuzz-smoke fuzz-build \
-        corpus-check corpus-check-if-installed bench clean
+        corpus-check corpus-known compile-check compile-known bench clean
 
 all: build
 
@@ -28,8 +28,8 @@ run: build
 
 # Every test: the unit and window tests, the same engine, line store and
 # command-line tests under the sanitizers, a short fuzzing run of each
-# target, and the real-corpus check when the FPC sources are installed.
-test: unit-test sanitize-test fuzz-smoke corpus-check-if-installed
+# target, the checks over the FPC and Lazarus sources and the compile check.
+test: unit-test sanitize-test fuzz-smoke corpus-check compile-check
 
 unit-test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -54,13 +54,21 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(SMOKE_SECONDS) $(FUZZ_TARGETS)
 
+# The corpus checks fail on any failure not in tests/corpus/known-failures
+# and on any listed one that passes; corpus-known rewrites the list.
 corpus-check: build
-	@scripts/install-deps fpc-source
 	scripts/corpus-check $(BUILD)
 
-corpus-check-if-installed: build
-	@if [ -d /usr/share/fpcsrc/3.2.2 ]; then scripts/corpus-check $(BUILD); \
-	 else echo "corpus-check: skipped (make corpus-check installs the FPC sources)"; fi
+corpus-known: build
+	scripts/corpus-check $(BUILD) --write-known
+
+# Units of the FPC sources compiled before and after formatting; the same
+# list discipline, in tests/compile/known-failures.
+compile-check: build
+	scripts/compile-check $(BUILD)
+
+compile-known: build
+	scripts/compile-check $(BUILD) --write-known
 
 bench: deps
 	@scripts/install-deps fpc-source fp-utils

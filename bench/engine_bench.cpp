@@ -1,47 +1,17 @@
-// Engine throughput on a fixed corpus of real Pascal: every *.pas and *.pp
-// file of the Free Pascal compiler's sources, read into memory first and
-// formatted into a host that only counts bytes.
+// Engine throughput on the compiler's sources (compiler_sources.h), read
+// into memory first and formatted into a host that only counts bytes.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "compiler_sources.h"
 #include "format_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kCorpusDir = "/usr/share/fpcsrc/3.2.2/compiler";
-
-const std::vector<std::string>& Corpus() {
-    static const std::vector<std::string> files = [] {
-        std::vector<fs::path> paths;
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(kCorpusDir, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            const auto ext = it->path().extension();
-            if (it->is_regular_file() && (ext == ".pas" || ext == ".pp")) paths.push_back(it->path());
-        }
-        std::sort(paths.begin(), paths.end());
-        std::vector<std::string> texts;
-        for (const fs::path& p : paths) {
-            std::ifstream in(p, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            texts.push_back(s.str());
-        }
-        return texts;
-    }();
-    return files;
-}
-
 void BM_FormatCorpus(benchmark::State& state) {
-    const auto& corpus = Corpus();
+    const auto& corpus = korvelin::bench::CompilerSources();
     if (corpus.empty()) {
         state.SkipWithError("no corpus: install fpc-source");
         return;

@@ -1,7 +1,12 @@
 #include "code_token_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvelin::verify {
 
@@ -31,8 +36,52 @@ constexpr struct CharTable {
 inline bool Has(char c, std::uint8_t bits) {
     return (kChars.Bits[static_cast<unsigned char>(c)] & bits) != 0;
 }
-inline char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+constexpr struct FoldTable {
+    char Lower[256];
+    constexpr FoldTable() : Lower() {
+        for (int c = 0; c < 256; ++c) Lower[c] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+} kFold;
+
+inline char Fold(char c) { return kFold.Lower[static_cast<unsigned char>(c)]; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Words and indentation are most of a text: both runs are found sixteen
+// characters at a time where the text allows.
+const char* SkipWordCharacters(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A signed compare after a shift tests a range: c - low < count.
+        const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(char(128 - 'a'))),
+                                              _mm_set1_epi8(char(-128 + 26)));
+        const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(char(128 - '0'))),
+                                             _mm_set1_epi8(char(-128 + 10)));
+        const __m128i underscore = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+        const unsigned word =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+        if (word != 0xFFFF) return p + std::countr_one(word);
+    }
+#endif
+    while (p < end && Has(*p, kLetter | kDigit)) ++p;
+    return p;
+}
+
+const char* SkipBlanks(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
+            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\v')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\f'))));
+        const unsigned blanks = unsigned(_mm_movemask_epi8(blank));
+        if (blanks != 0xFFFF) return p + std::countr_one(blanks);
+    }
+#endif
+    while (p < end && Has(*p, kBlank)) ++p;
+    return p;
+}
 
 bool FoldedEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -136,8 +185,11 @@ CodeTokenReader::CodeTokenReader(std::string_view text) {
 }
 
 void CodeTokenReader::CountLines(const char* from, const char* to) {
+    line_ += std::uint32_t(std::count(from, to, '\n'));
+    // A CR ends a line too, unless the LF after it does (most texts have none).
+    if (!std::memchr(from, '\r', std::size_t(to - from))) return;
     for (const char* q = from; q < to; ++q)
-        if (*q == '\n' || (*q == '\r' && (q + 1 == end_ || q[1] != '\n'))) ++line_;
+        if (*q == '\r' && (q + 1 == end_ || q[1] != '\n')) ++line_;
 }
 
 const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer) {
@@ -148,16 +200,18 @@ const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer)
     return to;
 }
 
-void CodeTokenReader::SkipGap() {
+// SkipGap and ReadToken are Next's alone, and every token passes through all
+// three: one function, so that their state stays in registers.
+[[gnu::always_inline]] inline void CodeTokenReader::SkipGap() {
     // Locals, so that the loops over indentation keep them in registers.
     const char* p = p_;
     bool blank = false, lineEnd = false;
     while (p < end_) {
         const char c = *p;
         if (Has(c, kBlank)) {
+            // Mostly one blank between two tokens: the long runs go by sixteen.
             blank = true;
-            do ++p;
-            while (p < end_ && Has(*p, kBlank));
+            if (++p < end_ && Has(*p, kBlank)) p = SkipBlanks(p + 1, end_);
         } else if (IsLineEnd(c)) {
             if (!lineEnd) {
                 lineEnd = true;
@@ -184,31 +238,58 @@ void CodeTokenReader::SkipGap() {
     gapHadLineEnd_ = lineEnd;
 }
 
-CodeToken CodeTokenReader::ReadToken() {
+[[gnu::always_inline]] inline CodeToken CodeTokenReader::ReadToken() {
     const char* start = p_;
     CodeToken t;
     t.Line = line_;
     const char c = *p_;
     const char next = p_ + 1 < end_ ? p_[1] : '\0';
     const char* stop = p_ + 1;
-    if (Has(c, kLetter) || (c == '&' && Has(next, kLetter))) {
+    if (Has(c, kLetter)) {
         t.Kind = TokenKind::Word;
-        while (stop < end_ && Has(*stop, kLetter | kDigit)) ++stop;
-    } else if (const char* number = SkipNumber(c == '#' ? p_ + 1 : p_, end_);
-               number != (c == '#' ? p_ + 1 : p_)) {
+        stop = SkipWordCharacters(stop, end_);
+    } else if (Has(c, kDigit)) {
         t.Kind = TokenKind::Number;
-        stop = number;
-    } else if (c == '\'') {
-        t.Kind = TokenKind::String;
-        stop = SkipString(p_, end_);
-    } else if (c == '{') {
-        t.Kind = TokenKind::Directive;
-        stop = SkipPast(p_ + 1, "}");
-    } else if (c == '(' && next == '*') {
-        t.Kind = TokenKind::Directive;
-        stop = SkipPast(p_ + 2, "*)");
-    } else if (stop < end_ && IsPairSymbol(c, next)) {
-        ++stop;
+        stop = SkipDecimal(p_, end_);
+    } else {
+        switch (c) {
+            case '&':
+                if (Has(next, kLetter)) {
+                    t.Kind = TokenKind::Word;
+                    stop = SkipWordCharacters(stop, end_);
+                    break;
+                }
+                [[fallthrough]];
+            case '$': case '%': case '#':
+                // A prefix alone, or with the number it prefixes.
+                if (const char* number = SkipNumber(c == '#' ? stop : p_, end_);
+                    number != (c == '#' ? stop : p_)) {
+                    t.Kind = TokenKind::Number;
+                    stop = number;
+                }
+                break;
+            case '\'':
+                t.Kind = TokenKind::String;
+                stop = SkipString(p_, end_);
+                break;
+            case '{':
+                t.Kind = TokenKind::Directive;
+                stop = SkipPast(p_ + 1, "}");
+                break;
+            case '(':
+                if (next == '*') {
+                    t.Kind = TokenKind::Directive;
+                    stop = SkipPast(p_ + 2, "*)");
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                if (stop < end_ && IsPairSymbol(c, next)) {
+                    ++stop;
+                    if (c == '.' && next == '.' && stop < end_ && *stop == '.') ++stop;  // FPC's "..." of varargs
+                }
+                break;
+        }
     }
     p_ = stop;
     t.Text = std::string_view(start, std::size_t(stop - start));

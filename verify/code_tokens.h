@@ -9,8 +9,8 @@
 //   closes none is a token alone.
 // - Identifiers ("&name" too), numbers (decimal with fraction and exponent,
 //   "$hex", "&octal", "%binary"), "#" character codes, the two-character
-//   symbols := <= >= <> .. (. .) += -= *= /= << >> >< ** @@ and every other
-//   byte as a token alone. Letter case is folded when tokens are compared,
+//   symbols := <= >= <> .. (. .) += -= *= /= << >> >< ** @@, "..." and every
+//   other byte as a token alone. Letter case is folded when tokens are compared,
 //   except in strings and directives.
 // - Between ASM and its END, where line ends and blanks are part of the code,
 //   a line end is a token and every token says whether a blank or a comment

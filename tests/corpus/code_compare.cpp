@@ -1,11 +1,12 @@
-// korvelin-code-compare SOURCE FORMATTED: exit 0 when FORMATTED keeps the
-// code characters and the words of SOURCE, 1 (with the difference) otherwise.
+// korvelin-code-compare SOURCE FORMATTED: exit 0 when FORMATTED reads to the
+// tokens of SOURCE and keeps its characters and words, 1 (with the first
+// difference) otherwise.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "code_digest.h"
+#include "corpus_checks.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
                      source.empty() ? argv[1] : argv[2]);
         return 2;
     }
-    const std::string difference = korvelin::corpus::CompareCode(source, formatted);
-    if (difference.empty()) return 0;
-    std::printf("%s: %s\n", argv[1], difference.c_str());
+    auto fault = korvelin::corpus::TokenFault(source, formatted);
+    if (!fault) fault = korvelin::corpus::ByteFault(source, formatted);
+    if (!fault) return 0;
+    std::printf("%s: %s (%s)\n", argv[1], fault->Detail.c_str(), fault->Cause.c_str());
     return 1;
 }

@@ -32,6 +32,14 @@ std::string CodeCharacters(std::string_view text) {
     return kept;
 }
 
+std::string NonBlankCharacters(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') kept += Fold(c);
+    return kept;
+}
+
 std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t i = 0;
@@ -62,9 +70,10 @@ std::vector<std::string> Words(std::string_view text) {
     return words;
 }
 
-std::string CompareCode(std::string_view source, std::string_view formatted) {
+std::string CompareCode(std::string_view source, std::string_view formatted, Characters kept) {
     source = ReadableInput(source);
-    const std::string a = CodeCharacters(source), b = CodeCharacters(formatted);
+    const auto read = kept == Characters::NonBlank ? NonBlankCharacters : CodeCharacters;
+    const std::string a = read(source), b = read(formatted);
     if (a != b) {
         const std::size_t at =
             std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();

@@ -7,6 +7,8 @@ namespace {
 
 TEST(CodeDigest, KeepsCodeCharactersFoldedAndWordsApart) {
     EXPECT_EQ(CodeCharacters("Begin X := 'a b'; { c } End."), "beginx:=ab;{cend.");
+    EXPECT_EQ(NonBlankCharacters("Begin X := 'a b'; { c } End.\t&%\"!|\\?~}\f\r\n\xE4\x01"),
+              "beginx:='ab';{c}end.&%\"!|\\?~}\xE4\x01");
     EXPECT_EQ(Words("x1 := 1to _y 0FFh $for $ x 1.5E+3 5Etype"),
               (std::vector<std::string>{"x1", "1", "to", "_y", "0", "ffh", "$f", "or", "x", "1",
                                         "5e", "3", "5e", "type"}));
@@ -18,6 +20,9 @@ TEST(CodeDigest, ComparesFormattedTextWithItsSource) {
     EXPECT_EQ(CompareCode("x as y", "XAsY"), "words differ at word 0: source \"x\", formatted \"xasy\"");
     EXPECT_EQ(CompareCode("a := b;", "a := ;"),
               "code characters differ at 3: source \"a:=b;\", formatted \"a:=;\"");
+    EXPECT_EQ(CompareCode("x := %101;", "x := 101;"),
+              "code characters differ at 3: source \"x:=%101;\", formatted \"x:=101;\"");
+    EXPECT_EQ(CompareCode("x := %101;", "x := 101;", Characters::Code), "");
 }
 
 }  // namespace

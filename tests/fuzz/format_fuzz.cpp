@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int16_t result = FormatText(source, writeText, writeNewLine, reportMessage, options);
         if (!InRange(options)) Fail("options out of range were accepted");
         if (result == FormatDone) {
-            const std::string difference = corpus::CompareCode(source, output);
+            // Only the code characters: the illegal ones may be dropped.
+            const std::string difference = corpus::CompareCode(source, output, corpus::Characters::Code);
             if (!difference.empty()) Fail(difference);
         }
     } catch (const ERangeError&) {

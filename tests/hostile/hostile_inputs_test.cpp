@@ -105,7 +105,8 @@ TEST_F(HostileInput, RandomBytes) {
     EXPECT_EQ(run.Signal, 0);
     ASSERT_TRUE(run.Status == 0 || run.Status == 3) << run.Status;
     if (run.Status == 0) {
-        EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out), "");
+        // Only the code characters: the illegal ones may be dropped.
+        EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out, korvelin::corpus::Characters::Code), "");
     }
     EXPECT_NE(run.Err.find("ILLEGAL CHARACTER: "), std::string::npos);
 }

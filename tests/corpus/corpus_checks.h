@@ -1,0 +1,30 @@
+#pragma once
+// The checks one formatted text must pass against its source. Each gives
+// the fault it finds, with a one-word cause for the list of known failures
+// and a detail for the reader.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvelin::corpus {
+
+struct Fault {
+    std::string Cause;   // one word, no blanks
+    std::string Detail;
+};
+
+// The two texts read to the same tokens.
+std::optional<Fault> TokenFault(std::string_view source, std::string_view formatted);
+
+// Every character but blanks and line ends is kept, in order, and so is
+// every word.
+std::optional<Fault> ByteFault(std::string_view source, std::string_view formatted);
+
+// Whether the text is a unit with an implementation part.
+bool IsUnitWithImplementation(std::string_view source);
+
+// A unit with an implementation part has IMPLEMENTATION and its final
+// "END." at the start of their lines.
+std::optional<Fault> UnitLayoutFault(std::string_view source, std::string_view formatted);
+
+}  // namespace korvelin::corpus

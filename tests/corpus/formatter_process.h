@@ -1,0 +1,18 @@
+#pragma once
+// Runs korvelin-fmt on one file as a child process, with a time limit, its
+// standard output going to a file.
+#include <string>
+#include <vector>
+
+namespace korvelin::corpus {
+
+struct FormatterRun {
+    enum Outcome { Exited, Signalled, TimedOut, NotStarted } How = NotStarted;
+    int Code = 0;   // the exit status, or the signal
+};
+
+// args follow the program name; stdin and stderr are /dev/null.
+FormatterRun RunFormatter(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& outputPath, int timeoutSeconds);
+
+}  // namespace korvelin::corpus
