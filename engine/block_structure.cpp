@@ -220,6 +220,9 @@ struct PendingScope {
 
 void NextToken() {
     Run.CurrentToken = TokenSource ? TokenSource() : Scan();
+    // Empty lines at the end stand between no two pieces of text (what the
+    // blocks still open write at the end is layout).
+    if (Run.CurrentToken == TokEndOfInput) Run.BlankLinePending = false;
     if (Run.CurrentToken == TokEndOfInput && !Run.NulReported && InputEndedAtNul()) {
         Run.NulReported = true;
         HostReportMessage("{ NUL character: the input ends here }");

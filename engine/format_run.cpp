@@ -140,8 +140,6 @@ std::int16_t FormatAttachedInput() {
         HostReportMessage(FatalMessage(abort.Letter));
         result = FormatAbandoned;
     }
-    // Empty lines at the end stand between no two pieces of text.
-    Run.BlankLinePending = false;
     RequestNewLine();
     EmitText({}, ClassLayout);
     return result;

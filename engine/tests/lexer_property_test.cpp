@@ -16,6 +16,7 @@ namespace {
 // The patterns transcribed by hand into POSIX extended syntax; special
 // characters are written as one-character brackets.
 const std::string kGap = "([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])*";
+const std::string kSep = "([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])+";
 
 enum : unsigned { kCode = 1u << 2, kVerbatim = 1u << 4, kBrace = 1u << 6, kParen = 1u << 8 };
 constexpr unsigned kAll = 1u | kCode | kVerbatim | kBrace | kParen;
@@ -84,28 +85,28 @@ const std::vector<ReferenceRule>& ReferenceRules() {
         {44, kCode, false, "<<|>>|><", ""},
         {45, kCode, false, "[*][*]", ""},
         {46, kCode, false, Ci("class"),
-         kGap + "(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
+         kSep + "(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
              Ci("destructor") + "|" + Ci("operator") + ")" + kWordEnd},
-        {47, kCode, false, Ci("class"), kGap + Ci("var") + kWordEnd},
-        {48, kCode, false, Ci("class"), kGap + "(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
+        {47, kCode, false, Ci("class"), kSep + Ci("var") + kWordEnd},
+        {48, kCode, false, Ci("class"), kSep + "(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
         {49, kCode, false,
          Ci("class") + "|" + Ci("object") + "|" + Ci("record") + "|" + Ci("interface") + "|" +
              Ci("dispinterface") + "|" + Ci("constructor"),
-         kGap + "([;,>]|" + Ci("of") + kWordEnd + ")"},
+         "(" + kGap + "[;,>]|" + kSep + Ci("of") + kWordEnd + ")"},
         {50, kCode, false, Ci("class") + "|" + Ci("object") + "|" + Ci("interface"),
-         kGap + "((" + Ci("abstract") + "|" + Ci("sealed") + ")" + kGap + ")?[(][^();\n]*[)]" + kGap + ";"},
+         "(" + kSep + "(" + Ci("abstract") + "|" + Ci("sealed") + "))?" + kGap + "[(][^();\n]*[)]" + kGap + ";"},
         {51, kCode, false, Ci("interface"), kGap + "[(]"},
-        {52, kCode, false, Ci("of"), kGap + Ci("object") + kWordEnd},
+        {52, kCode, false, Ci("of"), kSep + Ci("object") + kWordEnd},
         {53, kCode, false, ":", kGap + "(" + Ci("procedure") + "|" + Ci("function") + ")" + kWordEnd},
         {54, kCode, false, Ci("dispinterface"), kWordEnd},
-        {55, kCode, false, Ci("strict"), kGap + Ci("private") + kWordEnd},
-        {56, kCode, false, Ci("strict"), kGap + Ci("protected") + kWordEnd},
+        {55, kCode, false, Ci("strict"), kSep + Ci("private") + kWordEnd},
+        {56, kCode, false, Ci("strict"), kSep + Ci("protected") + kWordEnd},
         {57, kCode, false, Ci("class") + "|" + Ci("record") + "|" + Ci("type"),
-         "[ \t]+" + Ci("helper") + "(" + kGap + "[(][^()\n]*[)])?" + kGap + Ci("for") + kWordEnd},
+         "[ \t]+" + Ci("helper") + "(" + kGap + "[(][^()\n]*[)]" + kGap + "|" + kSep + ")" + Ci("for") + kWordEnd},
         {58, kCode, false, Ci("helper"), kWordEnd},
         {59, kCode, false, Ci("inline"), kGap + "[(]"},
         {60, kCode, false, Ci("class") + "|" + Ci("interface"),
-         kGap + "((" + Ci("abstract") + "|" + Ci("sealed") + ")" + kGap + ")?" + Ci("external") + kGap +
+         "(" + kSep + "(" + Ci("abstract") + "|" + Ci("sealed") + "))?" + kSep + Ci("external") + kGap +
              "('[^'\n]*'" + kGap + ")?(" + Ci("name") + kGap + "'[^'\n]*'" + kGap + ")?;"},
         {61, kCode, false, Ci("class") + "|" + Ci("object"), kGap + ":"},
     };
