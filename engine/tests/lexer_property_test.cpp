@@ -196,30 +196,28 @@ std::string GeneratedText(std::uint32_t& seed, const char* const (&from)[N]) {
     return text;
 }
 
-TEST(LexerProperty, ScannerAgreesWithBruteForceLongestMatch) {
-    std::uint32_t seed = 20261222;
+// Scans texts made of the pieces and compares every one with the brute
+// force; answers how many matches were compared.
+template <std::size_t N>
+int CompareWithBruteForce(std::uint32_t seed, const char* const (&pieces)[N], int texts) {
     int compared = 0;
-    for (int i = 0; i < 4000; ++i) {
-        const std::string text = GeneratedText(seed, kPieces);
+    for (int i = 0; i < texts; ++i) {
+        const std::string text = GeneratedText(seed, pieces);
         const LexRun run = ScanPascal(text);
-        ASSERT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
-        ASSERT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
+        EXPECT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
+        EXPECT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
+        if (::testing::Test::HasFailure()) break;
         compared += int(run.Matches.size());
     }
-    EXPECT_GT(compared, 20000);  // the texts were not trivially short
+    return compared;
+}
+
+TEST(LexerProperty, ScannerAgreesWithBruteForceLongestMatch) {
+    EXPECT_GT(CompareWithBruteForce(20261222, kPieces, 4000), 20000);  // the texts were not trivially short
 }
 
 TEST(LexerProperty, LookAheadRulesAgreeWithBruteForceLongestMatch) {
-    std::uint32_t seed = 20261225;
-    int compared = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const std::string text = GeneratedText(seed, kLookAheadPieces);
-        const LexRun run = ScanPascal(text);
-        ASSERT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
-        ASSERT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
-        compared += int(run.Matches.size());
-    }
-    EXPECT_GT(compared, 15000);
+    EXPECT_GT(CompareWithBruteForce(20261225, kLookAheadPieces, 3000), 15000);
 }
 
 }  // namespace
