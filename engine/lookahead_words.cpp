@@ -27,8 +27,6 @@ void SpacedSymbol(std::string_view text) {
 
 void Done() { Run.NextWord = NextWordOwn; }
 
-}  // namespace
-
 // After "=" CLASS is a type whose body begins with a member. Elsewhere it
 // is the member's prefix: it takes the line break and level that its member
 // word asks for, and the member word then writes only itself.
@@ -44,6 +42,8 @@ bool ClassPrefix(std::string_view text) {
     }
     return true;
 }
+
+}  // namespace
 
 void ClassRoutine(std::string_view text) {
     if (!ClassPrefix(text)) return;
