@@ -7,12 +7,13 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 20
 CMAKE_FLAGS  ?=
-FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz
+PREFIX       ?= /usr/local
+FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz code_tokens_fuzz
 
 CONFIGURE = cmake -G Ninja -Wno-dev >/dev/null
 
 .PHONY: all deps build run test unit-test sanitize-test fuzz fuzz-smoke fuzz-build \
-        corpus-check corpus-known compile-check compile-known bench clean
+        corpus-check corpus-known compile-check compile-known bench install clean
 
 all: build
 
@@ -75,6 +76,10 @@ bench: deps
 	@$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@cmake --build $(BUILD) -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen bench/run-benchmarks $(BUILD)
+
+# make install PREFIX=/opt/korvelin; DESTDIR stages the files for a package.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -26,13 +26,16 @@ TOpenDialog::Chooser TOpenDialog::SetChooser(Chooser chooser) {
     return std::exchange(OpenChooser(), std::move(chooser));
 }
 
-TOpenDialog::TOpenDialog(QWidget* owner, QStringList filters)
-    : Filters(std::move(filters)), SelectedFilter(Filters.value(0)), Owner(owner) {}
+TOpenDialog::TOpenDialog(QWidget* owner, QStringList filters, TKind kind)
+    : Kind(kind), Filters(std::move(filters)), SelectedFilter(Filters.value(0)), Owner(owner) {}
 
 bool TOpenDialog::Execute() {
     QString chosen;
     if (OpenChooser()) {
         chosen = OpenChooser()(*this);
+    } else if (Kind == Save) {
+        chosen = QFileDialog::getSaveFileName(Owner, QString(), FileName, Filters.join(QStringLiteral(";;")),
+                                              &SelectedFilter);
     } else {
         chosen = QFileDialog::getOpenFileName(Owner, QString(), FileName, Filters.join(QStringLiteral(";;")),
                                               &SelectedFilter);

@@ -18,11 +18,15 @@ public:
     using Chooser = std::function<QString(const TOpenDialog& dialog)>;
     static Chooser SetChooser(Chooser chooser);
 
-    TOpenDialog(QWidget* owner, QStringList filters);
+    // An open-file dialog, or with Save the dialog that asks for a file to
+    // write (and asks before replacing one).
+    enum TKind { Open, Save };
+    TOpenDialog(QWidget* owner, QStringList filters, TKind kind = Open);
 
     // Runs the dialog; true when a file was chosen, which becomes FileName.
     bool Execute();
 
+    const TKind Kind;
     QString FileName;  // the full path of the last file chosen
     QStringList Filters;
     QString SelectedFilter;  // the first filter until the user picks another

@@ -7,6 +7,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,9 +32,153 @@ void TRadioButton::Select() {
     if (!isChecked()) setChecked(true);
 }
 
+// ---- TTabRows ----
+
+TTabRows::TTabRows(QWidget* parent) : QTabBar(parent) {
+    setUsesScrollButtons(false);
+    setExpanding(false);
+    setElideMode(Qt::ElideNone);
+    setDrawBase(false);
+    setMouseTracking(true);
+    // The open page's row moves next to the page.
+    connect(this, &QTabBar::currentChanged, this, [this] { update(); });
+}
+
+int TTabRows::BarWidth() const {
+    // The bar is as wide as the notebook it heads.
+    const QWidget* notebook = parentWidget();
+    return std::max(1, notebook ? notebook->width() : width());
+}
+
+int TTabRows::NaturalWidth(int index) const {
+    QStyleOptionTab option;
+    initStyleOption(&option, index);
+    const QSize text(fontMetrics().horizontalAdvance(tabText(index)), fontMetrics().height());
+    const int padding = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, text + QSize(padding, 0), this).width();
+}
+
+int TTabRows::TabHeight() const {
+    QStyleOptionTab option;
+    if (count() > 0) initStyleOption(&option, 0);
+    const int padding = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(0, fontMetrics().height() + padding), this)
+        .height();
+}
+
+QVector<QVector<int>> TTabRows::Rows() const {
+    QVector<QVector<int>> rows;
+    int used = 0;
+    for (int i = 0; i < count(); ++i) {
+        const int natural = NaturalWidth(i);
+        if (rows.isEmpty() || (used + natural > BarWidth() && !rows.last().isEmpty())) {
+            rows.append(QVector<int>());
+            used = 0;
+        }
+        rows.last().append(i);
+        used += natural;
+    }
+    return rows;
+}
+
+int TTabRows::RowCount() const { return int(Rows().size()); }
+
+QRect TTabRows::RowTabRect(int index) const {
+    const QVector<QVector<int>> rows = Rows();
+    int open = 0;
+    for (int r = 0; r < rows.size(); ++r)
+        if (rows[r].contains(currentIndex())) open = r;
+    const int height = TabHeight();
+    for (int r = 0; r < rows.size(); ++r) {
+        const int at = int(rows[r].indexOf(index));
+        if (at < 0) continue;
+        // The open page's row at the bottom; the others above it, in turn.
+        const int fromBottom = (r - open + int(rows.size())) % int(rows.size());
+        const int top = (int(rows.size()) - 1 - fromBottom) * height;
+        // Stretched to the full width: each tab gets its share of the rest.
+        int natural = 0;
+        for (int i : rows[r]) natural += NaturalWidth(i);
+        const int spare = std::max(0, BarWidth() - natural);
+        int left = 0;
+        for (int k = 0; k < rows[r].size(); ++k) {
+            const int width = NaturalWidth(rows[r][k]) + spare * (k + 1) / int(rows[r].size()) -
+                              spare * k / int(rows[r].size());
+            if (k == at) return {left, top, width, height};
+            left += width;
+        }
+    }
+    return {};
+}
+
+int TTabRows::RowTabAt(const QPoint& point) const {
+    for (int i = 0; i < count(); ++i)
+        if (RowTabRect(i).contains(point)) return i;
+    return -1;
+}
+
+QSize TTabRows::sizeHint() const { return {BarWidth(), std::max(1, RowCount()) * TabHeight()}; }
+
+QSize TTabRows::minimumSizeHint() const { return sizeHint(); }
+
+void TTabRows::tabLayoutChange() {
+    QTabBar::tabLayoutChange();
+    updateGeometry();
+    update();
+}
+
+void TTabRows::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    const QPoint mouse = mapFromGlobal(QCursor::pos());
+    // The open tab last, so that it lies over its neighbours.
+    const auto paintTab = [&](int index) {
+        QStyleOptionTab option;
+        initStyleOption(&option, index);
+        option.rect = RowTabRect(index);
+        option.state &= ~QStyle::State_MouseOver;
+        if (underMouse() && option.rect.contains(mouse)) option.state |= QStyle::State_MouseOver;
+        option.position = QStyleOptionTab::Middle;
+        option.selectedPosition = QStyleOptionTab::NotAdjacent;
+        for (const QVector<int>& row : Rows()) {
+            const auto at = row.indexOf(index);
+            if (at < 0) continue;
+            if (row.size() == 1)
+                option.position = QStyleOptionTab::OnlyOneTab;
+            else if (at == 0)
+                option.position = QStyleOptionTab::Beginning;
+            else if (at == row.size() - 1)
+                option.position = QStyleOptionTab::End;
+        }
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    };
+    for (int i = 0; i < count(); ++i)
+        if (i != currentIndex()) paintTab(i);
+    if (currentIndex() >= 0) paintTab(currentIndex());
+}
+
+void TTabRows::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int index = RowTabAt(event->position().toPoint());
+    if (index >= 0 && isTabEnabled(index)) {
+        emit tabBarClicked(index);
+        setCurrentIndex(index);
+    }
+    event->accept();
+}
+
+void TTabRows::mouseMoveEvent(QMouseEvent* event) {
+    update();
+    event->accept();
+}
+
+void TTabRows::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
 // ---- TTabbedNotebook ----
 
 TTabbedNotebook::TTabbedNotebook(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new TTabRows(this));
     connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && isTabEnabled(index)) PostClick(index);
     });
@@ -140,8 +287,10 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines wrap; a vertical bar shows when the text is longer than the memo,
+    // so that the end of the example can always be read.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TMemo::Clear() {

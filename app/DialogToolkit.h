@@ -7,7 +7,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QVector>
 
 namespace korvelin::toolkit {
 
@@ -26,6 +28,38 @@ signals:
     void Click();
 };
 
+// A tab bar that puts its tabs in as many rows as their captions need, so
+// that every tab shows at once; each row is stretched to the full width, and
+// the row of the open page lies next to the page, as a notebook draws them.
+class TTabRows : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TTabRows(QWidget* parent = nullptr);
+
+    // Where tab index lies in the bar now (the rows move when the open page
+    // changes rows); an empty rectangle for no tab.
+    QRect RowTabRect(int index) const;
+    int RowCount() const;
+    int RowTabAt(const QPoint& point) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabLayoutChange() override;
+
+private:
+    // The tabs of each row, in order, for the width the bar has.
+    QVector<QVector<int>> Rows() const;
+    int BarWidth() const;
+    int TabHeight() const;
+    int NaturalWidth(int index) const;
+};
+
 // Click runs after the clicked page has become the open one, also when it was
 // open already, and when the user changes the page by keyboard; it runs from
 // the event loop, just after the click.
@@ -36,6 +70,8 @@ public:
 
     // The caption of the open page.
     QString ActivePage() const;
+    // The bar of tabs, in rows.
+    TTabRows* Tabs() const { return static_cast<TTabRows*>(tabBar()); }
 
 signals:
     void Click();
@@ -82,8 +118,8 @@ private:
     int MaxValue;
 };
 
-// A read-only, wrapping memo without scroll bars that keeps its text as a list
-// of lines; an empty first line counts as a line.
+// A read-only, wrapping memo that keeps its text as a list of lines; an empty
+// first line counts as a line. Its vertical bar shows only when needed.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include "ProcessGuards.h"
 #include "Toolkit.h"
 #include "errors.h"
 #include "format_run.h"
@@ -103,19 +105,34 @@ korvelin::toolkit::TRadioButton* Radio(QWidget* page, const char* name, const QS
 TFrmOptions::TFrmOptions(korvelin::FormatOptions& currentOptions, QWidget* parent,
                          const QString& exampleDir)
     : QDialog(parent), CurrentOptions(currentOptions) {
-    if (exampleDir.isEmpty()) {
-        // Never the current directory: a file of the user's could be called eks.pas.
-        // Should the private one fail, its pattern names no directory, so the
-        // file cannot be written and the failure is shown.
-        const QString pattern = QDir(QDir::tempPath()).filePath(QStringLiteral("korvelin-XXXXXX"));
-        PrivateDir = std::make_unique<QTemporaryDir>(pattern);
-        ExampleDirectory = PrivateDir->isValid() ? PrivateDir->path() : pattern;
-    } else {
-        ExampleDirectory = exampleDir;
-    }
     CreateComponents();
     ConnectHandlers();
+    ExampleDirectory = exampleDir;
+    if (exampleDir.isEmpty()) Guarded([this] { ExampleDirectory = MakePrivateDirectory(); });
     Guarded([this] { FormCreate(); });
+}
+
+// Never the current directory: a file of the user's could be called eks.pas.
+// Should the private one fail, its pattern names no directory, so the file
+// cannot be written and the failure is shown.
+QString TFrmOptions::MakePrivateDirectory() {
+    // Qt gives an empty name for a TMPDIR that names no directory, which
+    // would put the directory into the current one.
+    const QString temporary = QDir::tempPath();
+    const QFileInfo where(temporary);
+    if (temporary.isEmpty() || !where.isAbsolute() || !where.isDir()) {
+        const QString named = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
+        throw korvelin::EInOutError("Cannot make a directory for the example: the temporary directory \"" +
+                                    named.toLocal8Bit().toStdString() +
+                                    "\" is not the full path of an existing directory");
+    }
+    const QString pattern = QDir(temporary).filePath(QStringLiteral("korvelin-XXXXXX"));
+    PrivateDir = std::make_unique<QTemporaryDir>(pattern);
+    if (!PrivateDir->isValid()) return pattern;
+    korvelin::app::RemoveOnSignal(
+        QFile::encodeName(QDir(PrivateDir->path()).filePath(QStringLiteral("eks.pas"))).toStdString(),
+        QFile::encodeName(PrivateDir->path()).toStdString());
+    return PrivateDir->path();
 }
 
 TFrmOptions::~TFrmOptions() { FormDestroy(); }
@@ -294,6 +311,8 @@ void TFrmOptions::ConnectHandlers() {
 void TFrmOptions::FormCreate() {
     ExampleLines.clear();
     for (const char* line : kExampleSource) ExampleLines.append(QString::fromLatin1(line));
+    // Without a directory (already reported) there is no example file.
+    if (ExampleDirectory.isEmpty()) return;
     ExampleFileName = QDir(ExampleDirectory).filePath(QStringLiteral("eks.pas"));
     WriteExampleFile();
 }

@@ -139,6 +139,7 @@ private:
     void CreatePages();
     void ConnectHandlers();
     void WriteExampleFile() const;
+    QString MakePrivateDirectory();
 
     korvelin::FormatOptions& CurrentOptions;
     std::unique_ptr<QTemporaryDir> PrivateDir;

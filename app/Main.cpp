@@ -2,20 +2,37 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QToolButton>
+#include <QUrl>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "AtomicFile.h"
 #include "BigText.h"
 #include "CommonDialogs.h"
+#include "CompleteFont.h"
+#include "RecentFiles.h"
+#include "SourceFile.h"
+#include "WindowPlacement.h"
 #include "Debug.h"
 #include "About.h"
 #include "Panel.h"
 #include "Pictures.h"
 #include "Toolkit.h"
+#include "errors.h"
 #include "format_run.h"
 #ifdef KORVELIN_HAVE_FRMOPT
 #include "Frmopt.h"
@@ -36,6 +53,25 @@ constexpr std::size_t kMaxLineLength = 255;
 // this many, so that the program answers even when no output line comes.
 constexpr int kMessagesPerProcessing = 1000;
 const QString kCaption = QStringLiteral("Korvelin light 1.0");
+// A run lets waiting messages through at least this often, whatever it does.
+constexpr int kAnswerMilliseconds = 20;
+// How many texts the run writes between two looks at the clock.
+constexpr int kTextsPerLook = 256;
+
+// Thrown from inside a run when a close or Exit asked for its end; not an
+// error, so not a std::exception that the standard error message would show.
+struct RunCancelled {};
+
+// The name of the file as the user sees it: a menu shows "&&" as "&".
+QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat first {}, second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 // The output line being built. It never grows beyond 255 characters.
 std::string LineBuffer = [] {
@@ -87,8 +123,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     QPalette colors = palette();
     colors.setColor(QPalette::WindowText, Qt::black);
     setPalette(colors);
-    resize(526, 341);
-    move(351, 124);
+    ApplyPlacement();
+    setAcceptDrops(true);
     CreateComponents();
     CreateMenu();
     OpenDialog1 = std::make_unique<korvelin::app::TOpenDialog>(
@@ -96,7 +132,14 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     QFont dialogFont(QStringLiteral("System"));
     dialogFont.setPixelSize(13);
     FontDialog1 = std::make_unique<korvelin::app::TFontDialog>(this, dialogFont);
+    SaveDialog1 = std::make_unique<korvelin::app::TOpenDialog>(
+        this, QStringList{QStringLiteral("Pascal source file (*.pas)"), QStringLiteral("Delphi Project file (*.dpr)"),
+                          QStringLiteral("All files (*)")},
+        korvelin::app::TOpenDialog::Save);
+    RecentFiles = std::make_unique<korvelin::app::TRecentFiles>();
+    UpdateRecentItems();
     ConnectHandlers();
+    SetRunCommandsEnabled(true);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -132,7 +175,8 @@ void TFrmMain::CreateMenu() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     // The menu keeps the system's font; only the panes follow the window's.
-    MainMenu1->setFont(QApplication::font(MainMenu1));
+    // Complete, or the attributes it leaves open would follow the window's.
+    MainMenu1->setFont(korvelin::CompleteFont(QApplication::font(MainMenu1)));
     const auto item = [this](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -148,7 +192,17 @@ void TFrmMain::CreateMenu() {
     File1->setObjectName(QStringLiteral("File1"));
     Open1 = item(File1, "Open1", QStringLiteral("&Open"));
     Open1->setShortcut(QKeySequence::Open);
+    Reload1 = item(File1, "Reload1", QStringLiteral("Reload"));
+    Reload1->setShortcut(QKeySequence(Qt::Key_F5));
+    SaveOutputAs1 = item(File1, "SaveOutputAs1", QStringLiteral("Save Output As..."));
+    SaveOutputAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     N1 = separator(File1, "N1");
+    for (int i = 0; i < korvelin::app::TRecentFiles::kMaxFiles; ++i) {
+        QAction* recent = item(File1, "RecentFile", QString());
+        recent->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        RecentItems.append(recent);
+    }
+    N5 = separator(File1, "N5");
     Exit1 = item(File1, "Exit1", QStringLiteral("E&xit"));
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -183,6 +237,15 @@ void TFrmMain::ConnectHandlers() {
     connect(SpBBoth, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBBothClick));
     connect(Open1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Open1Click));
     connect(Exit1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Exit1Click));
+    connect(Reload1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Reload1Click));
+    connect(SaveOutputAs1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::SaveOutputAs1Click));
+    for (int i = 0; i < RecentItems.size(); ++i) {
+        connect(RecentItems[i], &QAction::triggered, this, [this, i] {
+            Guarded([this, i] {
+                if (i < RecentFiles->Files().size()) OpenNamedFile(RecentFiles->Files()[i]);
+            });
+        });
+    }
     connect(CodeStyle1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::CodeStyle1Click));
     connect(Font1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Font1Click));
     connect(SaveOptions1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::SaveOptions1Click));
@@ -212,9 +275,30 @@ void TFrmMain::resizeEvent(QResizeEvent* event) {
     Guarded([this] { FormResize(); });
 }
 
+void TFrmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The frame's margins are known once the window system has framed the
+    // window: the stored outer size can be given now.
+    if (!FrameFitted && frameGeometry().size() != size()) {
+        FrameFitted = true;
+        ApplyPlacement();
+    }
+}
+
+void TFrmMain::ApplyPlacement() {
+    const QScreen* on = QGuiApplication::screenAt(PlacedFrame.center());
+    if (on == nullptr) on = QGuiApplication::primaryScreen();
+    const QRect frame = on ? korvelin::app::FitToScreen(PlacedFrame, on->availableGeometry()) : PlacedFrame;
+    const QSize margins = frameGeometry().size() - size();
+    // A window's position is its frame's; its size is the inner one.
+    move(frame.topLeft());
+    resize(frame.size() - margins);
+}
+
 void TFrmMain::FormResize(QObject*) {
-    if (width() > 1) {
-        const int half = width() / 2 - 4;
+    const int outerWidth = frameGeometry().width();
+    if (outerWidth > 1) {
+        const int half = outerWidth / 2 - 4;
         PnlIn->SetWidth(half);
         PnlOut->SetWidth(half);
     }
@@ -226,6 +310,18 @@ void TFrmMain::SetRunCommandsEnabled(bool enabled) {
     SpBOpen->setEnabled(enabled);
     Open1->setEnabled(enabled);
     CodeStyle1->setEnabled(enabled);
+    Reload1->setEnabled(enabled && !OpenDialog1->FileName.isEmpty());
+    SaveOutputAs1->setEnabled(enabled && !OutputSource.isEmpty());
+    for (QAction* recent : RecentItems) recent->setEnabled(enabled);
+    setAcceptDrops(enabled);
+}
+
+void TFrmMain::KeepAnswering() {
+    if (!SinceAnswered.isValid() || SinceAnswered.elapsed() >= kAnswerMilliseconds) {
+        QCoreApplication::processEvents();
+        SinceAnswered.start();
+    }
+    if (CancelRequested) throw RunCancelled{};
 }
 
 void TFrmMain::RunFormat() {
@@ -241,6 +337,7 @@ void TFrmMain::RunFormat() {
             Form->FlushMessages();
             Form->Running = false;
             Form->SetRunCommandsEnabled(true);
+            if (Form->CloseAfterRun) QMetaObject::invokeMethod(Form, &QWidget::close, Qt::QueuedConnection);
         }
     } runEnd{this};
 
@@ -259,21 +356,52 @@ void TFrmMain::RunFormat() {
     const QString fileName = OpenDialog1->FileName;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
     const std::string name = korvelin::app::ToFileName(fileName);
-    MmoIn->LoadFromFile(name);
-    MmoOut->Clear();
-    korvelin::FormatFile(
-        name, [this](std::string_view text, korvelin::TokenClass cls) { WriteText(text, cls); },
-        [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); }, CurrentOptions);
+    CancelRequested = false;
+    SinceAnswered.start();
+    try {
+        const auto keepAnswering = [this] { KeepAnswering(); };
+        // Read once: both views show the same bytes, whatever happens to the
+        // file meanwhile.
+        const std::string source = korvelin::app::ReadSourceFile(name, keepAnswering);
+        MmoIn->LoadFromText(source, keepAnswering);
+        MmoOut->Clear();
+        Output.clear();
+        OutputSource.clear();
+        TextsSinceAnswered = 0;
+        const std::int16_t result = korvelin::FormatText(
+            source, [this](std::string_view text, korvelin::TokenClass cls) { WriteText(text, cls); },
+            [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); }, CurrentOptions);
+        OutputSource = fileName;
+        OutputLineEnd = std::string(korvelin::app::SourceLineEnd(source));
+        const std::string early = korvelin::app::EarlyEnd(source);
+        OutputIncomplete = !early.empty()                    ? QString::fromStdString("it stopped at " + early)
+                           : result != korvelin::FormatDone ? QStringLiteral("it was abandoned")
+                                                             : QString();
+    } catch (const RunCancelled&) {
+        // The program is ending; what was shown stays until it does.
+        Output.clear();
+        OutputSource.clear();
+    }
 }
 
 void TFrmMain::WriteText(std::string_view text, korvelin::TokenClass) {
     LineBuffer.append(text.substr(0, kMaxLineLength - LineBuffer.size()));
+    Output.append(text);
+    if (++TextsSinceAnswered == kTextsPerLook) {
+        TextsSinceAnswered = 0;
+        KeepAnswering();
+    }
 }
 
 void TFrmMain::WriteNewLine() {
     MmoOut->AddLine(LineBuffer, true);
-    if (MmoOut->Count() % 3 == 0) korvelin::app::ProcessMessages();
+    Output.push_back('\n');
+    if (MmoOut->Count() % 3 == 0) {
+        korvelin::app::ProcessMessages();
+        SinceAnswered.start();
+    }
     LineBuffer.clear();
+    if (CancelRequested) throw RunCancelled{};
 }
 
 void TFrmMain::ReportMessage(std::string_view text) {
@@ -283,7 +411,9 @@ void TFrmMain::ReportMessage(std::string_view text) {
     if (++MessagesSinceProcessed == kMessagesPerProcessing) {
         MessagesSinceProcessed = 0;
         korvelin::app::ProcessMessages();
+        SinceAnswered.start();
     }
+    if (CancelRequested) throw RunCancelled{};
 }
 
 void TFrmMain::FlushMessages() {
@@ -296,15 +426,122 @@ void TFrmMain::FlushMessages() {
 
 void TFrmMain::SpBOpenClick(QObject*) {
     if (!OpenDialog1->Execute()) return;
+    OpenFile(OpenDialog1->FileName);
+}
+
+void TFrmMain::OpenFile(const QString& fileName) {
+    OpenDialog1->FileName = QFileInfo(fileName).absoluteFilePath();
     FrmDebug->MmoDebug->clear();
     korvelin::app::ProcessMessages();
     setWindowTitle(kCaption + QStringLiteral(" ( ") + OpenDialog1->FileName + QStringLiteral(" )"));
+    RememberFile(OpenDialog1->FileName);
     RunFormat();
+}
+
+void TFrmMain::OpenNamedFile(const QString& fileName) {
+    if (Running) return;
+    const QFileInfo file(fileName);
+    if (!file.isFile()) {
+        const std::string name = korvelin::app::ToFileName(fileName);
+        const int error = file.isDir() ? EISDIR : ENOENT;
+        throw korvelin::EInOutError("Cannot open file " + name + ": " + std::strerror(error));
+    }
+    OpenFile(fileName);
+}
+
+void TFrmMain::OpenFromCommandLine(const QStringList& arguments) {
+    if (arguments.size() < 2) return;
+    if (arguments.size() > 2)
+        korvelin::app::ShowErrorMessage(QStringLiteral("Korvelin opens one file at a time: only ") + arguments[1] +
+                                        QStringLiteral(" is opened"));
+    OpenNamedFile(arguments[1]);
+}
+
+void TFrmMain::RememberFile(const QString& fileName) {
+    try {
+        RecentFiles->Add(fileName);
+    } catch (const korvelin::EInOutError& error) {
+        // Once a run of the program is enough: the list still works in memory.
+        if (!RecentWriteReported) {
+            RecentWriteReported = true;
+            korvelin::app::ShowErrorMessage(QString::fromLocal8Bit(error.what()) +
+                                            QStringLiteral(": the list of recent files is not kept"));
+        }
+    }
+    UpdateRecentItems();
+}
+
+void TFrmMain::UpdateRecentItems() {
+    const QStringList& files = RecentFiles->Files();
+    for (int i = 0; i < RecentItems.size(); ++i) {
+        RecentItems[i]->setVisible(i < files.size());
+        if (i < files.size()) RecentItems[i]->setText(QStringLiteral("&%1 ").arg(i + 1) + MenuText(files[i]));
+    }
+    N5->setVisible(!files.isEmpty());
 }
 
 void TFrmMain::Open1Click(QObject* sender) { SpBOpenClick(sender); }
 
-void TFrmMain::Exit1Click(QObject*) { QCoreApplication::quit(); }
+void TFrmMain::Reload1Click(QObject*) {
+    if (!OpenDialog1->FileName.isEmpty()) RunFormat();
+}
+
+void TFrmMain::SaveOutputAs1Click(QObject*) {
+    if (Running || OutputSource.isEmpty()) return;
+    if (!OutputIncomplete.isEmpty())
+        throw korvelin::EInOutError("The output of " + korvelin::app::ToFileName(OutputSource) +
+                                    " is not saved: it lacks the end of the source, since the formatting " +
+                                    OutputIncomplete.toStdString());
+    if (SaveDialog1->FileName.isEmpty()) SaveDialog1->FileName = QFileInfo(OutputSource).absolutePath();
+    if (!SaveDialog1->Execute()) return;
+    const QString target = SaveDialog1->FileName;
+    const std::string name = korvelin::app::ToFileName(target);
+    if (SameFile(target, OutputSource))
+        throw korvelin::EInOutError("The output is not saved over its source " + name + ": choose another file");
+    // Lines end as the source's do; what follows the last line end is only
+    // the indentation the engine writes after it.
+    std::string text;
+    text.reserve(Output.size() + Output.size() / 16);
+    std::size_t end = Output.find_last_of('\n');
+    end = end == std::string::npos ? 0 : end + 1;
+    if (Output.find_first_not_of(" \t", end) != std::string::npos) end = Output.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        if (Output[i] == '\n')
+            text += OutputLineEnd;
+        else
+            text += Output[i];
+    }
+    if (!korvelin::WriteFileAtomically(name, text))
+        throw korvelin::EInOutError("Unable to write to " + name + ": " + std::strerror(errno));
+}
+
+void TFrmMain::Exit1Click(QObject*) {
+    // A run in progress stops at once; the loop ends when it has returned.
+    if (Running) CancelRequested = true;
+    QCoreApplication::quit();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (Running) {
+        CancelRequested = true;
+        CloseAfterRun = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!Running && urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (Running || urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    Guarded([this, &urls] { OpenNamedFile(urls.front().toLocalFile()); });
+}
 
 void TFrmMain::CodeStyle1Click(QObject*) {
 #ifdef KORVELIN_HAVE_FRMOPT
@@ -398,11 +635,19 @@ int TFrmMain::ViewMode() const {
     return 3;
 }
 
-int TFrmMain::WindowWidth() const { return width(); }
-int TFrmMain::WindowHeight() const { return height(); }
-int TFrmMain::WindowLeft() const { return x(); }
-int TFrmMain::WindowTop() const { return y(); }
-void TFrmMain::SetWindowWidth(int width) { resize(width, height()); }
-void TFrmMain::SetWindowHeight(int height) { resize(width(), height); }
-void TFrmMain::SetWindowLeft(int left) { move(left, y()); }
-void TFrmMain::SetWindowTop(int top) { move(x(), top); }
+// The settings file stores the outer frame.
+int TFrmMain::WindowWidth() const { return frameGeometry().width(); }
+int TFrmMain::WindowHeight() const { return frameGeometry().height(); }
+int TFrmMain::WindowLeft() const { return frameGeometry().x(); }
+int TFrmMain::WindowTop() const { return frameGeometry().y(); }
+
+void TFrmMain::PlaceFrame(void (QRect::*change)(int), int value) {
+    PlacedFrame = frameGeometry();
+    (PlacedFrame.*change)(value);
+    ApplyPlacement();
+}
+
+void TFrmMain::SetWindowWidth(int width) { PlaceFrame(&QRect::setWidth, width); }
+void TFrmMain::SetWindowHeight(int height) { PlaceFrame(&QRect::setHeight, height); }
+void TFrmMain::SetWindowLeft(int left) { PlaceFrame(&QRect::moveLeft, left); }
+void TFrmMain::SetWindowTop(int top) { PlaceFrame(&QRect::moveTop, top); }

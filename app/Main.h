@@ -1,7 +1,10 @@
 #pragma once
 // The main window: the source file beside its formatted text, the tool bar
 // and the menu, and the host of the formatting engine.
+#include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,7 @@ namespace korvelin::app {
 class TPanel;
 class TOpenDialog;
 class TFontDialog;
+class TRecentFiles;
 }
 
 class TFrmMain : public QMainWindow, private korvelin::TSettingsHost {
@@ -57,7 +61,11 @@ public:
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction* Open1;
+    QAction* Reload1;
+    QAction* SaveOutputAs1;
     QAction* N1;
+    QList<QAction*> RecentItems;  // the last files opened, most recent first
+    QAction* N5;
     QAction* Exit1;
     QMenu* Options1;
     QAction* CodeStyle1;
@@ -77,13 +85,29 @@ public:
 
     std::unique_ptr<korvelin::app::TOpenDialog> OpenDialog1;
     std::unique_ptr<korvelin::app::TFontDialog> FontDialog1;
+    std::unique_ptr<korvelin::app::TOpenDialog> SaveDialog1;
+    std::unique_ptr<korvelin::app::TRecentFiles> RecentFiles;
 
     // True from the start of RunFormat until FormatFile has returned; the
     // commands that start a run are disabled meanwhile.
     bool RunInProgress() const { return Running; }
 
-    // Formats the file last chosen in OpenDialog1 into the output view.
+    // Formats the file last chosen in OpenDialog1 into the output view. The
+    // file is read once, for both views. A close request or Exit during the
+    // run stops it within a fraction of a second.
     void RunFormat();
+
+    // Opens a file as File > Open does once the dialog has chosen it.
+    void OpenFile(const QString& fileName);
+    // The same for a file named outside the dialog (command line, a drop, the
+    // recent files): a file that is not there is reported.
+    void OpenNamedFile(const QString& fileName);
+    // "korvelin FILE": the program's arguments after its name.
+    void OpenFromCommandLine(const QStringList& arguments);
+
+    // The engine's whole output of the last run that formatted its file to
+    // the end, line ends as LF; what Save Output As writes.
+    const std::string& OutputText() const { return Output; }
 
     // The engine's host; called only from inside FormatFile.
     void WriteText(std::string_view text, korvelin::TokenClass cls);
@@ -98,6 +122,8 @@ public:
     void SpBOutputClick(QObject* sender = nullptr);
     void SpBBothClick(QObject* sender = nullptr);
     void Open1Click(QObject* sender = nullptr);
+    void Reload1Click(QObject* sender = nullptr);
+    void SaveOutputAs1Click(QObject* sender = nullptr);
     void Exit1Click(QObject* sender = nullptr);
     void CodeStyle1Click(QObject* sender = nullptr);
     void Font1Click(QObject* sender = nullptr);
@@ -110,6 +136,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateComponents();
@@ -118,6 +148,16 @@ private:
     void SetRunCommandsEnabled(bool enabled);
     void FlushMessages();
     std::string SettingsFile() const;
+    // Lets waiting messages through when the run has kept them waiting a
+    // while, and ends the run when a close was asked for meanwhile.
+    void KeepAnswering();
+    void RememberFile(const QString& fileName);
+    void UpdateRecentItems();
+    // The stored frame, fitted to the screen it opens on; the inner size
+    // follows from the frame's margins once the window system tells them.
+    void ApplyPlacement();
+    // Changes one side of the stored frame and places the window by it.
+    void PlaceFrame(void (QRect::*change)(int), int value);
 
     // The settings file's view of the window.
     std::string FontName() const override;
@@ -137,6 +177,21 @@ private:
     const korvelin::FormatOptions& Options() const override { return CurrentOptions; }
 
     bool Running = false;
+    bool CancelRequested = false;  // a close or Exit came during the run
+    bool CloseAfterRun = false;
+    QElapsedTimer SinceAnswered;
+    int TextsSinceAnswered = 0;
+
+    // What the last run produced: the whole output, the source's line end,
+    // and why it does not hold the whole source, if it does not.
+    std::string Output;
+    std::string OutputLineEnd = "\n";
+    QString OutputSource;
+    QString OutputIncomplete;
+    bool RecentWriteReported = false;
+
+    QRect PlacedFrame{351, 124, 526, 341};
+    bool FrameFitted = false;
     // The engine's messages not yet in the debug memo. A file full of illegal
     // characters reports one message per byte, and the memo takes a second
     // per ten thousand lines added one by one; so the messages go in as one

@@ -1,12 +1,17 @@
 #include "Settings.h"
 
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "AtomicFile.h"
 #include "IniValues.h"
 #include "OptionsSection.h"
 #include "errors.h"
+#include "format_run.h"
 
 namespace korvelin {
 
@@ -18,20 +23,33 @@ constexpr const char* kMissingFontName = "ERROR";
     throw EInOutError("Unable to write to " + fileName);
 }
 
-bool FileExists(const std::string& fileName) {
-    std::error_code error;
-    return std::filesystem::exists(fileName, error);
+[[noreturn]] void Refuse(const std::string& fileName, const std::string& why) {
+    throw EInOutError("The settings file " + fileName + " " + why + ": it is neither read nor written over");
 }
 
-// Loads what the file holds so that a write keeps it. A file that exists but
-// cannot be read is not overwritten.
-void LoadForWriting(CSimpleIniA& ini, const std::string& fileName) {
+// Loads what the file holds, so that a write keeps it. A file that the INI
+// facility would not give back as it stands on rewriting (or too large to be
+// a settings file) is refused, for reading and writing alike. False when the
+// file does not exist.
+bool LoadSettingsFile(CSimpleIniA& ini, const std::string& fileName) {
+    ini.Reset();
     ini.SetSpaces(false);
-    if (FileExists(fileName) && !LoadIniFile(ini, fileName)) ThrowUnableToWrite(fileName);
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) ThrowUnableToWrite(fileName);
+    if (info.st_size > static_cast<off_t>(kMaxSettingsFileSize)) Refuse(fileName, "is larger than 1 MB");
+    std::ifstream in(fileName, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in || in.bad() || text.size() > kMaxSettingsFileSize) Refuse(fileName, "cannot be read");
+    if (const std::string why = UnfaithfulSettingsText(text); !why.empty()) Refuse(fileName, why);
+    if (ini.LoadData(text) < 0) Refuse(fileName, "cannot be read");
+    return true;
 }
 
 void Save(const CSimpleIniA& ini, const std::string& fileName) {
-    if (ini.SaveFile(fileName.c_str(), false) != SI_OK) ThrowUnableToWrite(fileName);
+    std::string text;
+    if (ini.Save(text, false) != SI_OK || !WriteFileAtomically(fileName, text)) ThrowUnableToWrite(fileName);
 }
 
 void SetInteger(CSimpleIniA& ini, const char* section, const char* key, int value) {
@@ -45,7 +63,7 @@ void SetFontEntries(CSimpleIniA& ini, const TSettingsHost& host) {
 
 void WriteFontEntries(const std::string& fileName, const TSettingsHost& host) {
     CSimpleIniA ini;
-    LoadForWriting(ini, fileName);
+    LoadSettingsFile(ini, fileName);
     SetFontEntries(ini, host);
     Save(ini, fileName);
 }
@@ -57,16 +75,60 @@ std::int16_t ReadSmallInt(const CSimpleIniA& ini, const char* section, const cha
 
 }  // namespace
 
+std::string UnfaithfulSettingsText(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) return "starts with a byte order mark";
+    const auto trimmed = [](std::string_view part) {
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+        return part;
+    };
+    // The facility compares names without regard to letter case, and keeps
+    // only the last of two equal keys.
+    const auto folded = [](std::string_view name) {
+        std::string lower(name);
+        for (char& c : lower) c = LowerChar(c);
+        return lower;
+    };
+    std::set<std::string> keys;
+    std::string section;
+    bool commentLast = false;
+    int line = 1;
+    for (std::size_t start = 0; start < text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        for (const char c : raw) {
+            if (c == '\r') return "has CR LF or CR line ends";
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && c != '\t') || byte == 0x7F) return "holds binary content";
+        }
+        const std::string_view content = trimmed(raw);
+        if (content.empty()) continue;
+        commentLast = content.front() == ';' || content.front() == '#';
+        if (commentLast) continue;
+        if (content.front() == '[') {
+            const std::size_t close = content.find(']');
+            section = folded(trimmed(content.substr(1, close == std::string_view::npos ? close : close - 1)));
+            continue;
+        }
+        const std::size_t equals = content.find('=');
+        if (equals == std::string_view::npos) return "has a line without '=' (line " + std::to_string(line) + ")";
+        const std::string_view key = trimmed(content.substr(0, equals));
+        if (!keys.insert(section + '\n' + folded(key)).second)
+            return "has the key " + std::string(key) + " twice in one section (line " + std::to_string(line) + ")";
+    }
+    if (commentLast) return "ends with a comment after its last entry";
+    return {};
+}
+
 std::string SettingsFilePath(const std::string& programDirectory) {
     return programDirectory + kSettingsFileName;
 }
 
 void ReadSettings(const std::string& fileName, TSettingsHost& host) {
-    const bool exists = FileExists(fileName);
     CSimpleIniA ini;
-    // A file that cannot be parsed reads as empty, like a missing one; it is
-    // then not written over (LoadForWriting).
-    if (exists) LoadIniFile(ini, fileName);
+    const bool exists = LoadSettingsFile(ini, fileName);
 
     const std::string name = ReadIniString(ini, "Font", "Name", kMissingFontName);
     const std::int16_t size = ReadSmallInt(ini, "Font", "Size", 0);
@@ -80,7 +142,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
             WriteFontEntries(fileName, host);
         else
             WriteSettings(fileName, host);
-        LoadIniFile(ini, fileName);
+        LoadSettingsFile(ini, fileName);
     }
 
     host.SetWindowWidth(ReadSmallInt(ini, "View", "Width", 300));
@@ -92,7 +154,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
 
 void WriteSettings(const std::string& fileName, const TSettingsHost& host) {
     CSimpleIniA ini;
-    LoadForWriting(ini, fileName);
+    LoadSettingsFile(ini, fileName);
     SetFontEntries(ini, host);
     SetInteger(ini, "View", "InOut", host.ViewMode());
     SetInteger(ini, "View", "Width", host.WindowWidth());

@@ -2,7 +2,9 @@
 // The settings file "Korvelin.INI" beside the executable: the main window's
 // font, its size and position, and the nine formatting options.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "format_options.h"
 
@@ -33,16 +35,29 @@ public:
 };
 
 inline constexpr const char* kSettingsFileName = "Korvelin.INI";
+// A larger file is no settings file of this program's.
+inline constexpr std::size_t kMaxSettingsFileSize = 1 << 20;
+
+// Why the INI facility would not give the text back as it stands when it
+// rewrites the file (a byte order mark, CR line ends, binary content, a line
+// that is neither a section, a key, a comment nor blank); empty when it would.
+std::string UnfaithfulSettingsText(std::string_view text);
 
 // programDirectory ends with its separator.
 std::string SettingsFilePath(const std::string& programDirectory);
 
+// A settings file larger than kMaxSettingsFileSize, or one that is not given
+// back faithfully, is neither read nor written: EInOutError "The settings file
+// <file> <why>: it is neither read nor written over", before anything is
+// applied or written.
+//
 // Reads the file into host, each value applied as soon as it is read. A file
 // without a usable font entry first gets the window's font written into it
 // (a missing file gets every entry); the other entries are then read as the
 // file holds them. Throws ERangeError "Range check error" at the first value
 // outside its field, and EInOutError "Unable to write to <file>" when a needed
-// write fails; the values applied before stay.
+// write fails; the values applied before stay. Every write replaces the file
+// whole (temporary file, sync, rename) or leaves it as it was.
 void ReadSettings(const std::string& fileName, TSettingsHost& host);
 
 // Writes every entry from host, keeping whatever else the file holds. Throws

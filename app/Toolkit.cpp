@@ -20,7 +20,11 @@ MessageProcessor& CurrentProcessor() {
 }
 
 void ShowMessageBox(const QString& message) {
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Korvelin"), message);
+    // Plain text: a file name that looks like markup is shown as it stands.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvelin"), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Korvelin light: start-up, the message loop, and the end without saving.
 #include <QDir>
+#include <QTimer>
 
 #include "Forms.h"
 #include "Main.h"
 #include "Pictures.h"
+#include "ProcessGuards.h"
 #include "Toolkit.h"
 #include "scanner.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file that could take their place.
+    korvelin::app::OpenStandardDescriptors();
     korvelin::app::TApplication application(argc, argv);
     application.setWindowIcon(QIcon(korvelin::app::ProgramIcon()));
     ProgramDirectory = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
@@ -17,6 +21,11 @@ int main(int argc, char** argv) {
 
     CreateForms();
     FrmMain->show();
+    // "korvelin FILE": opened once the window is on the screen.
+    const QStringList arguments = QCoreApplication::arguments();
+    QTimer::singleShot(0, FrmMain, [arguments] {
+        korvelin::app::Guarded([&] { FrmMain->OpenFromCommandLine(arguments); });
+    });
     const int result = application.exec();
     DestroyForms();
     return result;

@@ -19,4 +19,5 @@ korvelin_gui_test(TFrmOptions_test LIBRARIES korvelin_frmopt SOURCES
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_spin_test.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_example_test.cpp
   ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_toolkit_test.cpp
+  ${KORVELIN_FRMOPT_DIR}/tests/TFrmOptions_layout_test.cpp
 )

@@ -19,7 +19,7 @@ gtest_discover_tests(OptionsSection_test DISCOVERY_TIMEOUT 60)
 
 # The whole settings file, read into and written from the main window through
 # a small interface, so that it is tested without Qt.
-add_library(korvelin_settings STATIC ${KORVELIN_OPTIONS_INI_DIR}/Settings.cpp)
+add_library(korvelin_settings STATIC ${KORVELIN_OPTIONS_INI_DIR}/Settings.cpp ${KORVELIN_OPTIONS_INI_DIR}/AtomicFile.cpp)
 target_link_libraries(korvelin_settings PUBLIC korvelin_options_ini)
 
 add_executable(Settings_test ${KORVELIN_OPTIONS_INI_DIR}/tests/Settings_test.cpp)

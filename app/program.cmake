@@ -4,7 +4,8 @@ set(KORVELIN_APP_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # What the windows take from their toolkit: the standard error message, modal
 # results, processing waiting messages, engine texts as Qt strings.
-add_library(korvelin_toolkit STATIC ${KORVELIN_APP_DIR}/Toolkit.h ${KORVELIN_APP_DIR}/Toolkit.cpp)
+add_library(korvelin_toolkit STATIC ${KORVELIN_APP_DIR}/Toolkit.h ${KORVELIN_APP_DIR}/Toolkit.cpp
+  ${KORVELIN_APP_DIR}/ProcessGuards.h ${KORVELIN_APP_DIR}/ProcessGuards.cpp)
 target_include_directories(korvelin_toolkit PUBLIC ${KORVELIN_APP_DIR})
 target_link_libraries(korvelin_toolkit PUBLIC korvelin_textview Qt6::Widgets)
 
@@ -28,6 +29,9 @@ add_library(korvelin_program STATIC
   ${KORVELIN_APP_DIR}/Debug.h ${KORVELIN_APP_DIR}/Debug.cpp
   ${KORVELIN_APP_DIR}/About.h ${KORVELIN_APP_DIR}/About.cpp
   ${KORVELIN_APP_DIR}/Forms.h ${KORVELIN_APP_DIR}/Forms.cpp
+  ${KORVELIN_APP_DIR}/SourceFile.h ${KORVELIN_APP_DIR}/SourceFile.cpp
+  ${KORVELIN_APP_DIR}/RecentFiles.h ${KORVELIN_APP_DIR}/RecentFiles.cpp
+  ${KORVELIN_APP_DIR}/WindowPlacement.h ${KORVELIN_APP_DIR}/WindowPlacement.cpp
 )
 set_target_properties(korvelin_program PROPERTIES AUTOMOC ON)
 target_include_directories(korvelin_program PUBLIC ${KORVELIN_APP_DIR})
@@ -45,6 +49,8 @@ korvelin_gui_test(TFrmMain_test LIBRARIES korvelin_program SOURCES
   ${KORVELIN_APP_DIR}/tests/program_fixture.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_test.cpp
   ${KORVELIN_APP_DIR}/tests/TFrmMain_view_test.cpp
+  ${KORVELIN_APP_DIR}/tests/TFrmMain_io_test.cpp
+  ${KORVELIN_APP_DIR}/tests/ProcessGuards_test.cpp
   ${KORVELIN_APP_DIR}/tests/Forms_test.cpp
 )
 target_compile_definitions(TFrmMain_test PRIVATE KORVELIN_APP_TEST_DATA="${KORVELIN_APP_DIR}/tests/data")

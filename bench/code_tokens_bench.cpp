@@ -34,12 +34,16 @@ void BM_CompareCodeTokens(benchmark::State& state) {
         }
         return out;
     }();
+    std::size_t differences = 0;
     for (auto _ : state) {
-        std::size_t differences = 0;
+        differences = 0;
         for (std::size_t i = 0; i < corpus.size(); ++i)
             differences += korvelin::verify::CompareCodeTokens(corpus[i], formatted[i]).has_value();
         benchmark::DoNotOptimize(differences);
     }
+    // A file that differs is compared only up to its first difference.
+    state.counters["files"] = double(corpus.size());
+    state.counters["differing"] = double(differences);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
     // bytes_per_second is shown in MiB/s; this one is plain MB/s of source.
     state.counters["source_MB"] = benchmark::Counter(

@@ -9,6 +9,9 @@ namespace korvelin::cli {
 LineWriter::LineWriter(int fd, std::string_view lineEnd)
     : fd_(fd), lineEnd_(lineEnd), buffer_(new char[kBufferSize]) {}
 
+LineWriter::LineWriter(std::string& into, std::string_view lineEnd)
+    : into_(&into), lineEnd_(lineEnd), buffer_(new char[kBufferSize]) {}
+
 LineWriter::~LineWriter() = default;
 
 void LineWriter::PutLong(std::string_view bytes) {
@@ -32,15 +35,24 @@ void LineWriter::PutSlow(std::string_view bytes) {
 }
 
 void LineWriter::WriteOut(const char* p, std::size_t left) {
-    while (left > 0 && error_ == 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
-            break;
+    if (into_) {
+        into_->append(p, left);
+        return;
+    }
+    for (int fd : {fd_, copyFd_}) {
+        const char* from = p;
+        std::size_t rest = left;
+        while (fd >= 0 && rest > 0 && error_ == 0) {
+            const ssize_t n = ::write(fd, from, rest);
+            if (n < 0 && errno == EINTR) continue;
+            // A write that takes nothing would take nothing the next time too.
+            if (n <= 0) {
+                error_ = n < 0 ? errno : EIO;
+                break;
+            }
+            from += n;
+            rest -= std::size_t(n);
         }
-        p += n;
-        left -= std::size_t(n);
     }
 }
 

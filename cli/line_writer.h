@@ -14,6 +14,7 @@ namespace korvelin::cli {
 class LineWriter {
 public:
     LineWriter(int fd, std::string_view lineEnd);
+    LineWriter(std::string& into, std::string_view lineEnd);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -38,6 +39,8 @@ public:
     // indentation) is left out; text there is kept and given a line end.
     // Then writes out the buffer. False when a write failed (see Error).
     bool Finish();
+    // Everything written goes to fd as well.
+    void CopyTo(int fd) { copyFd_ = fd; }
     int Error() const { return error_; }  // errno of the first failed write, else 0
 
     // Each page of a new buffer costs a fault on first use: a small buffer
@@ -88,7 +91,9 @@ private:
     void FlushAll();
     void WriteOut(const char* p, std::size_t size);
 
-    int fd_;
+    int fd_ = -1;
+    std::string* into_ = nullptr;  // instead of fd_
+    int copyFd_ = -1;
     std::string lineEnd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

@@ -1,16 +1,29 @@
-// korvelin-fmt: formats one Pascal source file to standard output or a file.
+// korvelin-fmt: formats Pascal source files: one to standard output or a
+// file, or many in place, as a check or as a diff.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
+#include <unistd.h>
 #include <vector>
 
+#include "batch.h"
 #include "errors.h"
+#include "file_check.h"
 #include "format_run.h"
-#include "input_source.h"
+#include "format_source.h"
+#include "input_paths.h"
 #include "line_writer.h"
 #include "options.h"
 #include "output_target.h"
+#include "project_settings.h"
 #include "scanner.h"
+#include "source_text.h"
+#include "temporary_files.h"
 
 #ifdef KORVELIN_DUMP_MATCHES
 #include "dump_matches.h"
@@ -21,7 +34,11 @@ namespace {
 using namespace korvelin;
 using namespace korvelin::cli;
 
-enum ExitStatus { ExitFormatted = 0, ExitInput = 1, ExitUsage = 2, ExitAbandoned = 3 };
+enum ExitStatus { ExitDone = 0, ExitWouldChange = 1, ExitUsage = 2, ExitNotFormatted = 3 };
+
+// Larger files to standard output are written as they are formatted, not
+// held back for the check.
+constexpr off_t kMaxHeldBytes = 64 * 1024 * 1024;
 
 int UsageFailure(const std::string& reason) {
     std::fprintf(stderr, "korvelin-fmt: %s\nTry 'korvelin-fmt --help' for more information.\n",
@@ -29,60 +46,161 @@ int UsageFailure(const std::string& reason) {
     return ExitUsage;
 }
 
-int IoFailure(const std::string& reason) {
-    std::fprintf(stderr, "korvelin-fmt: %s\n", reason.c_str());
-    return ExitInput;
+int NotFormatted(const std::string& reason) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return ExitNotFormatted;
+}
+
+// A file too big to hold: the engine reads it and the result goes out as it
+// comes. It is checked afterwards against a copy on disk (or the file being
+// written), and a file being replaced is replaced only if it passes.
+int StreamLargeFile(const std::string& path, const FormatRequest& request, OutputTarget& target) {
+    const std::string& name = request.ShownName;
+    const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return NotFormatted(name + ": cannot open: " + std::strerror(errno));
+    std::string head(4096, '\0');
+    const ssize_t n = ::read(source, head.data(), head.size());
+    head.resize(std::size_t(n > 0 ? n : 0));
+    struct Closer {
+        int Fd;
+        ~Closer() {
+            if (Fd >= 0) ::close(Fd);
+        }
+    } closeSource{source}, closeCopy{-1};
+    if (const std::string refused = RefusedEncoding(head); !refused.empty())
+        return NotFormatted(name + ": " + refused + "; not formatted");
+    LineWriter writer(target.Fd(), LineEndFor(request.Eol, head));
+    int check = target.ReplacesFile() ? target.Fd() : -1;
+    if (request.Verify && check < 0) {
+        // Unnamed, so that nothing is left behind whatever ends the run.
+        const char* tmp = std::getenv("TMPDIR");
+        check = closeCopy.Fd = ::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (check < 0)
+            return NotFormatted(name + ": cannot make a file to check the result in: " +
+                                std::strerror(errno));
+        writer.CopyTo(check);
+    }
+    std::int16_t result = FormatFile(
+        path,
+        [&](std::string_view text, TokenClass cls) {
+#ifdef KORVELIN_CORRUPTING_HOOK
+            static bool corrupted = false;
+            if (text == ":=" && !std::exchange(corrupted, true)) text = "=";
+#endif
+            writer.Text(text, cls);
+        },
+        [&] { writer.NewLine(); },
+        [&](std::string_view message) {
+            std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
+                         int(message.size()), message.data());
+        },
+        request.Options, request.Choices);
+    CloseScannerInput();
+    if (!writer.Finish())
+        return NotFormatted("korvelin-fmt: cannot write the output: " +
+                            std::string(std::strerror(writer.Error())));
+    const std::string outcome = target.ReplacesFile() ? "; the file is left as it is"
+                                                      : "; the output written holds it";
+    if (result == FormatCannotOpen) return ExitNotFormatted;
+    if (result == FormatAbandoned) return NotFormatted(name + ": a fatal scanner error ended the run" + outcome);
+    if (InputEndedAtNul() || InputEndedAtCtrlZ()) {
+        const auto at = FirstEndCharacter(source);
+        return NotFormatted(name + ": a " + (InputEndedAtNul() ? "NUL" : "Ctrl-Z") +
+                            " character at byte offset " + std::to_string(at ? *at : 0) +
+                            " ends the input early" + outcome);
+    }
+    if (request.Verify)
+        if (const auto line = FirstChangedLineOfFiles(source, check))
+            return NotFormatted(name + ":" + std::to_string(*line) +
+                                ": formatting would change the code here" + outcome);
+    target.Commit();
+    return ExitDone;
+}
+
+// One input to standard output or -o; nothing is written unless it passed
+// every check.
+int PrintOne(const CommandLine& line, const std::string& path, const FormatRequest& request) {
+    const bool toStdout = !line.Output || *line.Output == "-";
+    struct stat in {};
+    const bool haveInput = path == "-" ? ::fstat(0, &in) == 0 : ::stat(path.c_str(), &in) == 0;
+    try {
+        OutputTarget target = toStdout ? OutputTarget() : OutputTarget(*line.Output);
+        // Korvelin never writes over a source file, whatever name it goes by.
+        if (haveInput && S_ISREG(in.st_mode) && target.Reaches(in))
+            return UsageFailure(toStdout ? std::string("the standard output is the input file")
+                                         : "the output file '" + *line.Output + "' is the input file");
+        if (path != "-" && haveInput && S_ISREG(in.st_mode) && in.st_size > kMaxHeldBytes)
+            return StreamLargeFile(path, request, target);
+        std::string reason;
+        std::string source;
+        if (!ReadWholeFile(path, source, reason)) return NotFormatted(request.ShownName + ": " + reason);
+        FormattedSource result;
+        FormatSource(request, source, result);
+        std::fputs(result.Messages.c_str(), stderr);
+        if (!result.Refusal.empty()) return NotFormatted(result.Refusal);
+        target.Write(result.Text);
+        target.Commit();
+        return ExitDone;
+    } catch (const EInOutError& e) {
+        return NotFormatted(std::string("korvelin-fmt: ") + e.what());
+    }
+}
+
+std::string ShownName(const CommandLine& line, const std::string& path) {
+    return path == "-" && line.StdinPath ? *line.StdinPath : path;
+}
+
+// The path korvelin.ini is looked for from.
+std::string SettingsPath(const CommandLine& line, const std::string& path) {
+    if (path != "-") return path;
+    return line.StdinPath ? *line.StdinPath : "-";
 }
 
 int Format(const CommandLine& line) {
-    InputSource input(line.Input);
-    const bool toStdout = !line.Output || *line.Output == "-";
-    // Korvelin never writes over a source file, whatever name it goes by.
-    if (input.Stat()) {
-        struct stat out;
-        if (!toStdout && ::stat(line.Output->c_str(), &out) == 0 && SameFile(*input.Stat(), out))
-            return UsageFailure("the output file '" + *line.Output + "' is the input file");
-        if (toStdout && ::fstat(1, &out) == 0 && S_ISREG(out.st_mode) && SameFile(*input.Stat(), out))
-            return UsageFailure("the standard output is the input file");
-    }
-    std::string lineEnd = "\n";
-    if (line.Eol == LineEnd::CrLf || (line.Eol == LineEnd::Input && input.FirstLineEndsWithCrLf()))
-        lineEnd = "\r\n";
-
+    ProjectSettings settings(line);
+    if (line.Run == Mode::Print && IsDirectory(line.Inputs.front()))
+        return UsageFailure("a directory needs a mode: add -i (format in place), --check or --diff");
+    if (line.Run == Mode::InPlace)
+        for (const std::string& input : line.Inputs)
+            if (input == "-") return UsageFailure("-i cannot replace standard input");
+    const InputPaths inputs = line.Run == Mode::Print ? InputPaths{line.Inputs, {}}
+                                                      : ExpandInputs(line.Inputs, line.Excludes);
+    // Every file's settings are read before any file is formatted.
+    std::vector<BatchFile> files;
     try {
-        OutputTarget target = toStdout ? OutputTarget() : OutputTarget(*line.Output);
-        LineWriter writer(target.Fd(), lineEnd);
-        const std::string& shownName = line.Input;
-        std::int16_t result = FormatFile(
-            input.EngineName(),
-            [&](std::string_view text, TokenClass cls) { writer.Text(text, cls); },
-            [&] { writer.NewLine(); },
-            [&](std::string_view message) {
-                std::fprintf(stderr, "%s: %.*s\n", shownName.c_str(), int(message.size()),
-                             message.data());
-            },
-            line.Options, line.Choices);
-        CloseScannerInput();
-        const std::string readError = input.Finish();
-        if (!writer.Finish())
-            return IoFailure("cannot write the output: " + std::string(std::strerror(writer.Error())));
-        if (!readError.empty()) return IoFailure(line.Input + ": " + readError);
-        if (result == FormatCannotOpen) return ExitInput;
-        if (result == FormatAbandoned) return ExitAbandoned;
-        target.Commit();
-        return ExitFormatted;
-    } catch (const ERangeError& e) {
+        for (const std::string& path : inputs.Files) {
+            BatchFile file{path, ShownName(line, path), {}};
+            file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
+                            line.Verify, line.Choices};
+            files.push_back(std::move(file));
+        }
+    } catch (const UsageError& e) {
         return UsageFailure(e.what());
-    } catch (const EInOutError& e) {
-        CloseScannerInput();
-        return IoFailure(e.what());
     }
+    if (line.Run == Mode::Print) {
+        InitScanner(stderr);
+        return PrintOne(line, files.front().Path, files.front().Request);
+    }
+    const int jobs = line.Jobs > 0 ? line.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    return RunBatch(line, std::move(files), jobs, inputs.Errors);
 }
+
+#ifdef KORVELIN_CORRUPTING_HOOK
+// A test build: every result loses its first ":=" to "=", as a formatter
+// that changed the code would (a streamed result too, in StreamLargeFile).
+void Corrupt(std::string& formatted) {
+    if (const auto at = formatted.find(":="); at != std::string::npos) formatted.erase(at, 1);
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitScanner(stderr);
+    OpenMissingStandardDescriptors();
+    RemoveTemporaryFilesOnSignals();
+#ifdef KORVELIN_CORRUPTING_HOOK
+    SetResultHook(Corrupt);
+#endif
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
     CommandLine line;
@@ -94,13 +212,23 @@ int main(int argc, char** argv) {
     switch (line.Do) {
     case Action::Help:
         std::fputs(UsageText().c_str(), stdout);
-        return ExitFormatted;
+        return ExitDone;
     case Action::Version:
         std::fputs(VersionText().c_str(), stdout);
-        return ExitFormatted;
+        return ExitDone;
+    case Action::PrintConfig:
+        try {
+            ProjectSettings settings(line);
+            std::fputs(settings.PrintConfig(line.Inputs.front()).c_str(), stdout);
+            return ExitDone;
+        } catch (const UsageError& e) {
+            return UsageFailure(e.what());
+        }
     case Action::DumpMatches:
 #ifdef KORVELIN_DUMP_MATCHES
-        return DumpMatches(line.Input, stdout, stderr);
+        InitScanner(stderr);
+        return DumpMatches(line.Inputs.front() == "-" ? "/dev/stdin" : line.Inputs.front(), stdout,
+                           stderr);
 #else
         return UsageFailure("--dump-matches is not built into this program");
 #endif

@@ -2,17 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <vector>
 
 namespace korvelin::cli {
 
 namespace {
 
-struct FieldInfo {
-    const char* Name;
-    int Max;
-};
-constexpr std::array<FieldInfo, 9> kFields{{
+constexpr std::array<OptionField, kOptionFieldCount> kFields{{
     {"case_reserved_word", 3},
     {"case_std_directive", 3},
     {"case_predef_type", 3},
@@ -24,12 +19,6 @@ constexpr std::array<FieldInfo, 9> kFields{{
     {"language_version", 3},
 }};
 
-std::array<std::uint8_t*, 9> Fields(FormatOptions& o) {
-    return {&o.case_reserved_word, &o.case_std_directive, &o.case_predef_type,
-            &o.case_identifier,    &o.space_or_tab,       &o.number_of_indents,
-            &o.spacing,            &o.newlining,          &o.language_version};
-}
-
 std::optional<int> WholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -37,21 +26,54 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
-template <std::size_t N>
-std::uint8_t Choice(std::string_view option, std::string_view value,
-                    const std::array<std::string_view, N>& names) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (value == names[i]) return std::uint8_t(i);
+std::string Joined(std::span<const std::string_view> names) {
     std::string list;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i) list += '|';
-        list += names[i];
+    for (std::string_view n : names) {
+        if (!list.empty()) list += '|';
+        list += n;
     }
-    throw UsageError(std::string(option) + ": expected " + list + ", not '" + std::string(value) +
-                     "'");
+    return list;
 }
 
-FormatOptions OptionBytes(std::string_view value) {
+// An option that takes one of a few words; the word's index goes to Set.
+// A new choice is one more row.
+struct NamedChoice {
+    std::string_view Flag;
+    std::vector<std::string_view> Words;
+    void (*Set)(CommandLine& line, std::uint8_t index);
+};
+
+template <int Field>
+void SetField(CommandLine& line, std::uint8_t index) {
+    line.Overrides.SetField(Field, index);
+}
+
+const std::vector<std::string_view> kCaseWords{"upper", "lower", "first", "keep"};
+
+const NamedChoice kChoices[] = {
+    {"--reserved-words", kCaseWords, SetField<0>},
+    {"--directives", kCaseWords, SetField<1>},
+    {"--types", kCaseWords, SetField<2>},
+    {"--identifiers", kCaseWords, SetField<3>},
+    {"--indent", {"spaces", "tabs"}, SetField<4>},
+    {"--spacing", {"one", "keep"}, SetField<6>},
+    {"--line-breaks", {"standard", "keep"}, SetField<7>},
+    {"--dialect", {"pascal", "tp6", "tp7", "delphi"}, SetField<8>},
+    {"--eol", {"input", "lf", "crlf"}, [](CommandLine& l, std::uint8_t i) { l.Eol = LineEnd(i); }},
+    {"--blank-lines", {"drop", "keep"},
+     [](CommandLine& l, std::uint8_t i) { l.Choices.keep_blank_lines = i == 1; }},
+    {"--trailing-comments", {"move", "keep"},
+     [](CommandLine& l, std::uint8_t i) { l.Choices.keep_trailing_comments = i == 1; }},
+};
+
+std::uint8_t Choose(const NamedChoice& choice, std::string_view value) {
+    for (std::size_t i = 0; i < choice.Words.size(); ++i)
+        if (value == choice.Words[i]) return std::uint8_t(i);
+    throw UsageError(std::string(choice.Flag) + ": expected " + Joined(choice.Words) + ", not '" +
+                     std::string(value) + "'");
+}
+
+OptionOverrides OptionBytes(std::string_view value) {
     std::vector<std::string_view> items;
     std::size_t start = 0;
     for (;;) {
@@ -60,42 +82,89 @@ FormatOptions OptionBytes(std::string_view value) {
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    if (items.size() != 9)
+    if (items.size() != kOptionFieldCount)
         throw UsageError("--options: expected nine numbers separated by commas, got " +
                          std::to_string(items.size()));
-    FormatOptions o;
-    auto fields = Fields(o);
-    for (std::size_t i = 0; i < 9; ++i) {
+    OptionOverrides o;
+    for (int i = 0; i < kOptionFieldCount; ++i) {
         const auto n = WholeNumber(items[i]);
         if (!n || *n < 0 || *n > 255)
             throw UsageError("--options: '" + std::string(items[i]) + "' is not a byte 0..255");
-        *fields[i] = std::uint8_t(*n);
+        o.SetField(i, std::uint8_t(*n));
     }
-    CheckOptionRanges(o);
+    CheckOptionRanges(o.Values);
     return o;
 }
 
-constexpr std::array<std::string_view, 4> kCaseNames{"upper", "lower", "first", "keep"};
+int Number(std::string_view flag, std::string_view value, int lowest, int highest) {
+    const auto n = WholeNumber(value);
+    if (!n || *n < lowest || *n > highest)
+        throw UsageError(std::string(flag) + ": '" + std::string(value) + "' is not a number " +
+                         std::to_string(lowest) + ".." + std::to_string(highest));
+    return *n;
+}
+
+void SetMode(CommandLine& line, Mode mode, std::string_view flag) {
+    if (line.Run != Mode::Print && line.Run != mode)
+        throw UsageError(std::string(flag) + " cannot be combined with another of -i, --check, --diff");
+    line.Run = mode;
+}
+
+// What a whole command line must hold together.
+void CheckCombination(const CommandLine& line) {
+    if (line.Do == Action::PrintConfig) return;
+    if (line.Inputs.empty()) throw UsageError("no input file given");
+    if (line.Output && line.Output->empty()) throw UsageError("-o: the output file name is empty");
+    if (line.Run != Mode::Print && line.Output)
+        throw UsageError("-o writes one result; it cannot be combined with -i, --check or --diff");
+    if (line.Run == Mode::Print && line.Inputs.size() > 1)
+        throw UsageError("several inputs need a mode: add -i (format in place), --check or --diff");
+}
 
 }  // namespace
 
+std::span<const OptionField> OptionFields() { return kFields; }
+
+std::uint8_t& FieldOf(FormatOptions& o, int field) {
+    std::uint8_t* fields[] = {&o.case_reserved_word, &o.case_std_directive, &o.case_predef_type,
+                              &o.case_identifier,    &o.space_or_tab,       &o.number_of_indents,
+                              &o.spacing,            &o.newlining,          &o.language_version};
+    return *fields[field];
+}
+
+std::uint8_t FieldOf(const FormatOptions& o, int field) {
+    return FieldOf(const_cast<FormatOptions&>(o), field);
+}
+
+void OptionOverrides::SetField(int field, std::uint8_t value) {
+    FieldOf(Values, field) = value;
+    Set |= std::uint16_t(1u << field);
+}
+
+void OptionOverrides::Add(const OptionOverrides& later) {
+    for (int i = 0; i < kOptionFieldCount; ++i)
+        if (later.Set & (1u << i)) SetField(i, FieldOf(later.Values, i));
+}
+
+void OptionOverrides::ApplyTo(FormatOptions& options) const {
+    for (int i = 0; i < kOptionFieldCount; ++i)
+        if (Set & (1u << i)) FieldOf(options, i) = FieldOf(Values, i);
+}
+
 void CheckOptionRanges(const FormatOptions& options) {
-    FormatOptions copy = options;
-    auto fields = Fields(copy);
-    for (std::size_t i = 0; i < 9; ++i)
-        if (*fields[i] > kFields[i].Max)
-            throw UsageError(std::string(kFields[i].Name) + " is " + std::to_string(*fields[i]) +
-                             ", out of its range 0.." + std::to_string(kFields[i].Max));
+    for (int i = 0; i < kOptionFieldCount; ++i)
+        if (FieldOf(options, i) > kFields[i].Highest)
+            throw UsageError(std::string(kFields[i].Key) + " is " + std::to_string(FieldOf(options, i)) +
+                             ", out of its range 0.." + std::to_string(kFields[i].Highest));
 }
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsReader readSettings) {
     CommandLine line;
-    std::vector<std::string_view> files;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-            files.push_back(arg);
+            line.Inputs.emplace_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -123,7 +192,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             if (inlineValue) throw UsageError(std::string(name) + " takes no value");
         };
 
-        if (name == "--help" || name == "-h") {
+        const NamedChoice* choice = nullptr;
+        for (const NamedChoice& c : kChoices)
+            if (name == c.Flag) choice = &c;
+        if (choice) {
+            choice->Set(line, Choose(*choice, value()));
+        } else if (name == "--help" || name == "-h") {
             noValue();
             line.Do = Action::Help;
             return line;
@@ -133,68 +207,73 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             return line;
         } else if (name == "--dump-matches") {
             line.Do = Action::DumpMatches;
-            files.push_back(value());
+            line.Inputs.emplace_back(value());
+        } else if (name == "--print-config") {
+            line.Do = Action::PrintConfig;
+            line.Inputs.emplace_back(value());
         } else if (name == "-o" || name == "--output") {
             line.Output = std::string(value());
+        } else if (name == "-i" || name == "--in-place") {
+            noValue();
+            SetMode(line, Mode::InPlace, name);
+        } else if (name == "--check") {
+            noValue();
+            SetMode(line, Mode::Check, name);
+        } else if (name == "--diff") {
+            noValue();
+            SetMode(line, Mode::Diff, name);
+        } else if (name == "-j" || name == "--jobs") {
+            line.Jobs = Number(name, value(), 1, 1024);
+        } else if (name == "-q" || name == "--quiet") {
+            noValue();
+            line.Quiet = true;
+        } else if (name == "--no-verify") {
+            noValue();
+            line.Verify = false;
+        } else if (name == "--exclude") {
+            line.Excludes.emplace_back(value());
+        } else if (name == "--stdin-filepath") {
+            line.StdinPath = std::string(value());
         } else if (name == "--options") {
-            line.Options = OptionBytes(value());
+            line.Overrides.Add(OptionBytes(value()));
         } else if (name == "--settings") {
-            line.Options = readSettings(std::string(value()));
-        } else if (name == "--reserved-words") {
-            line.Options.case_reserved_word = Choice(name, value(), kCaseNames);
-        } else if (name == "--directives") {
-            line.Options.case_std_directive = Choice(name, value(), kCaseNames);
-        } else if (name == "--types") {
-            line.Options.case_predef_type = Choice(name, value(), kCaseNames);
-        } else if (name == "--identifiers") {
-            line.Options.case_identifier = Choice(name, value(), kCaseNames);
-        } else if (name == "--indent") {
-            line.Options.space_or_tab =
-                Choice(name, value(), std::array<std::string_view, 2>{"spaces", "tabs"});
+            line.Settings = std::string(value());
+            line.Overrides.Add(readSettings(*line.Settings));
         } else if (name == "--indent-size") {
-            const std::string_view v = value();
-            const auto n = WholeNumber(v);
-            if (!n || *n < 0 || *n > 255)
-                throw UsageError("--indent-size: '" + std::string(v) + "' is not a number 0..255");
-            line.Options.number_of_indents = std::uint8_t(*n);
-        } else if (name == "--spacing") {
-            line.Options.spacing =
-                Choice(name, value(), std::array<std::string_view, 2>{"one", "keep"});
-        } else if (name == "--line-breaks") {
-            line.Options.newlining =
-                Choice(name, value(), std::array<std::string_view, 2>{"standard", "keep"});
-        } else if (name == "--dialect") {
-            line.Options.language_version = Choice(
-                name, value(), std::array<std::string_view, 4>{"pascal", "tp6", "tp7", "delphi"});
-        } else if (name == "--blank-lines") {
-            line.Choices.keep_blank_lines =
-                Choice(name, value(), std::array<std::string_view, 2>{"drop", "keep"});
-        } else if (name == "--trailing-comments") {
-            line.Choices.keep_trailing_comments =
-                Choice(name, value(), std::array<std::string_view, 2>{"move", "keep"});
-        } else if (name == "--eol") {
-            line.Eol = LineEnd(
-                Choice(name, value(), std::array<std::string_view, 3>{"input", "lf", "crlf"}));
+            line.Overrides.SetField(5, std::uint8_t(Number(name, value(), 0, 255)));
         } else {
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
     }
-    if (files.empty()) throw UsageError("no input file given");
-    if (files.size() > 1) throw UsageError("one input file at a time ('" + std::string(files[1]) + "' is a second)");
-    line.Input = std::string(files.front());
+    CheckCombination(line);
     return line;
 }
 
 std::string UsageText() {
-    return "Usage: korvelin-fmt [options] FILE\n"
-           "Formats a Pascal or Delphi source file and writes the result to standard output.\n"
-           "FILE '-' reads standard input. The source file is never written.\n"
+    return "Usage: korvelin-fmt [options] PATH...\n"
+           "Formats Pascal and Delphi source files. One input without a mode goes to\n"
+           "standard output; PATH '-' reads standard input. A directory is walked for\n"
+           "*.pas *.pp *.inc *.dpr *.lpr *.dpk (hidden entries and links to directories\n"
+           "skipped); a file named on the command line is formatted whatever its name.\n"
            "\n"
-           "Output:\n"
-           "  -o, --output OUT        write to OUT instead (replaced only when the run succeeds;\n"
-           "                          never the input file itself)\n"
+           "Modes:\n"
+           "  -i, --in-place          replace each file whose result differs (atomically;\n"
+           "                          its mode and owner kept; unchanged files untouched)\n"
+           "      --check             write nothing; list the files that would change\n"
+           "      --diff              write nothing; show a unified diff of each change\n"
+           "  -o, --output OUT        with one input: write to OUT instead of standard\n"
+           "                          output (replaced only when the run succeeds; never\n"
+           "                          the input file itself)\n"
+           "  -j, --jobs N            format N files at a time (default: one per processor);\n"
+           "                          results still come in the sorted order of the inputs\n"
+           "      --exclude GLOB      leave out the paths that match (repeatable)\n"
+           "  -q, --quiet             no progress line\n"
+           "      --no-verify         do not check that the result reads as the same code\n"
            "      --eol input|lf|crlf line ends of the output; input (the default) follows\n"
            "                          the end of the input's first line\n"
+           "      --stdin-filepath PATH\n"
+           "                          the name standard input goes by, for korvelin.ini and\n"
+           "                          for messages\n"
            "\n"
            "Formatting options (later ones override earlier ones):\n"
            "      --reserved-words upper|lower|first|keep   letter case of reserved words\n"
@@ -209,22 +288,32 @@ std::string UsageText() {
            "      --dialect pascal|tp6|tp7|delphi\n"
            "                              which words are keywords\n"
            "      --options B0,...,B8     the nine option bytes in record order\n"
-           "      --settings FILE         the \"Options\" section of a settings file\n"
            "      --blank-lines keep|drop\n"
            "                              empty lines between code: one kept where the\n"
            "                              source has some (with standard line breaks)\n"
            "      --trailing-comments keep|move\n"
            "                              a comment after code stays on the code's line,\n"
            "                              or starts the next one\n"
-           "Defaults: first big for all four, spaces, 2 per level, one space, standard\n"
-           "line breaks, Delphi (--options 2,2,2,2,0,2,0,0,3); blank lines and trailing\n"
-           "comments kept.\n"
+           "Defaults: reserved words and directives lower case; identifiers and predefined\n"
+           "types keep their case (it is part of external names, RTTI and streamed forms);\n"
+           "spaces, 2 per level, one space, standard line breaks, Delphi\n"
+           "(--options 1,1,3,3,0,2,0,0,3); blank lines and trailing comments kept.\n"
+           "\n"
+           "Project settings: the nearest korvelin.ini in a file's directory or above it\n"
+           "(up to a directory holding .git) sets options in its section \"Options\", with\n"
+           "the keys of the program's settings file; the command line overrides it.\n"
+           "      --settings FILE         use FILE instead of looking for korvelin.ini\n"
+           "      --print-config PATH     print the options in force for PATH\n"
            "\n"
            "  -h, --help              show this help\n"
            "      --version           show the version\n"
+           "      --dump-matches FILE the scanner's matches over FILE ('-' reads standard\n"
+           "                          input), one per line\n"
            "\n"
-           "Exit status: 0 formatted, 1 the input cannot be read (or the output written),\n"
-           "2 a usage or option error, 3 the run was abandoned by a fatal scanner error.\n";
+           "Exit status: 0 done; 1 --check or --diff found files that would change;\n"
+           "2 a usage or settings error (nothing is formatted); 3 some file could not be\n"
+           "formatted (it cannot be read or written, a fatal scanner error, a NUL or\n"
+           "Ctrl-Z before its end, or a result that would change the code).\n";
 }
 
 std::string VersionText() { return "korvelin-fmt 1.0\n"; }

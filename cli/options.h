@@ -1,10 +1,12 @@
 #pragma once
 // The command line of korvelin-fmt.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format_options.h"
 
@@ -16,30 +18,63 @@ struct UsageError : std::runtime_error {
 };
 
 enum class LineEnd { Input, Lf, CrLf };
-enum class Action { Format, Help, Version, DumpMatches };
+enum class Action { Format, Help, Version, DumpMatches, PrintConfig };
+// Print: one input to standard output or -o. The others take any number.
+enum class Mode { Print, InPlace, Check, Diff };
 
-// All four case rules first big, spaces, 2 per level, one space, standard
-// line breaks, Delphi.
-inline constexpr FormatOptions kDefaultOptions{2, 2, 2, 2, 0, 2, 0, 0, 3};
+// Reserved words and directives lower case; identifiers and predefined types
+// as written, since their case is part of external names, RTTI and streamed
+// forms; spaces, 2 per level, one space, standard line breaks, Delphi.
+inline constexpr FormatOptions kDefaultOptions{1, 1, 3, 3, 0, 2, 0, 0, 3};
+inline constexpr int kOptionFieldCount = 9;
+
+// Option fields set by a command line or a settings file, over whatever
+// lies beneath them.
+struct OptionOverrides {
+    FormatOptions Values{};
+    std::uint16_t Set = 0;  // bit i: field i (record order) is set
+
+    void SetField(int field, std::uint8_t value);
+    void Add(const OptionOverrides& later);  // later's fields win
+    void ApplyTo(FormatOptions& options) const;
+    friend bool operator==(const OptionOverrides&, const OptionOverrides&) = default;
+};
+
+// The fields of FormatOptions in record order, with the settings file's key
+// and the highest value each takes.
+struct OptionField {
+    const char* Key;
+    int Highest;
+};
+std::span<const OptionField> OptionFields();
+std::uint8_t& FieldOf(FormatOptions& options, int field);
+std::uint8_t FieldOf(const FormatOptions& options, int field);
 
 struct CommandLine {
     Action Do = Action::Format;
-    FormatOptions Options = kDefaultOptions;
-    FormatChoices Choices{true, true};  // blank lines and trailing comments kept
-    std::string Input;                  // "-" for standard input
-    std::optional<std::string> Output;  // standard output when absent
+    Mode Run = Mode::Print;
+    OptionOverrides Overrides;            // every option given, a --settings file's too
+    std::optional<std::string> Settings;  // --settings: no search for korvelin.ini
+    std::vector<std::string> Inputs;      // "-" is standard input
+    std::vector<std::string> Excludes;    // globs
+    std::optional<std::string> Output;    // standard output when absent
+    std::optional<std::string> StdinPath; // the name standard input goes by
     LineEnd Eol = LineEnd::Input;
+    FormatChoices Choices{true, true};    // blank lines and trailing comments kept
+    int Jobs = 0;                         // 0: one per processor
+    bool Quiet = false;
+    bool Verify = true;
 };
 
-// Reads the nine options of a settings file's "Options" section; throws
-// UsageError when the file cannot be read or a value is out of range.
-using SettingsReader = FormatOptions (*)(const std::string& path);
-FormatOptions ReadSettingsFile(const std::string& path);
+// Reads a settings file's "Options" section; throws UsageError naming the
+// file, the line and the key of what is wrong.
+using SettingsReader = OptionOverrides (*)(const std::string& path);
+OptionOverrides ReadSettingsOverrides(const std::string& path);
 
 // Options apply in order, so later ones override earlier ones. Throws
 // UsageError. args excludes the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> args,
-                             SettingsReader readSettings = ReadSettingsFile);
+                             SettingsReader readSettings = ReadSettingsOverrides);
 
 // Throws UsageError naming the first field outside its range.
 void CheckOptionRanges(const FormatOptions& options);

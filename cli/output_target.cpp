@@ -1,13 +1,15 @@
 #include "output_target.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 #include "errors.h"
+#include "temporary_files.h"
 
 namespace korvelin::cli {
 
@@ -21,50 +23,127 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The descriptor a name stands for: /dev/stdout, /dev/fd/2, /proc/self/fd/5.
+std::optional<int> NamedDescriptor(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!path.starts_with(prefix)) continue;
+        const std::string digits = path.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::atoi(digits.c_str());
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A write that takes nothing would take nothing the next time too.
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
 OutputTarget::OutputTarget() = default;
 
 OutputTarget::OutputTarget(std::string path) : path_(std::move(path)) {
+    if (const auto fd = NamedDescriptor(path_)) {
+        fd_ = ::fcntl(*fd, F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
+        ownFd_ = true;
+        return;
+    }
     struct stat st;
     const bool exists = ::stat(path_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe is written as it is: there is nothing to replace.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        // A device, a FIFO or a terminal: there is nothing to replace.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
+        ownFd_ = true;
         return;
     }
     // Through a symbolic link the file it names is replaced, not the link.
     std::string target = path_;
     if (exists) {
-        if (char* real = ::realpath(path_.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
+        char* real = ::realpath(path_.c_str(), nullptr);
+        if (!real) throw EInOutError("cannot resolve '" + path_ + "': " + Reason(errno));
+        target = real;
+        std::free(real);
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string name = dir + "." + base + ".korvelin-XXXXXX";
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
-    temporary_ = name;
-    replaced_ = target;
-    // The result keeps the permissions of the file it replaces.
-    ::fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
+    try {
+        MakeTemporary(target, exists ? &st : nullptr);
+    } catch (...) {
+        // No destructor runs for an object whose constructor throws.
+        Discard();
+        throw;
+    }
 }
 
-OutputTarget::~OutputTarget() {
-    if (fd_ > 2) ::close(fd_);
+void OutputTarget::MakeTemporary(const std::string& target, const struct stat* existing) {
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The temporary name must fit where the final name fits.
+    const long limit = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    constexpr std::string_view kSuffix = ".korvelin-XXXXXX";
+    const std::size_t room = std::size_t(limit > 0 ? limit : 255) - 1 - kSuffix.size();
+    if (base.size() > room) base.resize(room);
+    std::string name = dir + "." + base + std::string(kSuffix);
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
+    ownFd_ = true;
+    temporary_ = name;
+    slot_ = RegisterTemporaryFile(name);
+    replaced_ = target;
+    struct stat made;
+    if (existing && ::fstat(fd_, &made) == 0 &&
+        (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid) &&
+        ::fchown(fd_, existing->st_uid, existing->st_gid) != 0)
+        throw EInOutError("cannot keep the owner and group of '" + path_ + "': " + Reason(errno) +
+                          "; it is left as it was");
+    if (::fchmod(fd_, existing ? (existing->st_mode & 07777) : NewFileMode()) != 0)
+        throw EInOutError("cannot keep the mode of '" + path_ + "': " + Reason(errno) +
+                          "; it is left as it was");
+}
+
+OutputTarget::~OutputTarget() { Discard(); }
+
+void OutputTarget::Discard() {
+    if (ownFd_ && fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    ForgetTemporaryFile(slot_);
+    slot_ = -1;
+}
+
+bool OutputTarget::Reaches(const struct stat& st) const {
+    struct stat out;
+    if (!replaced_.empty()) return ::stat(replaced_.c_str(), &out) == 0 && SameFile(out, st);
+    return ::fstat(fd_, &out) == 0 && S_ISREG(out.st_mode) && SameFile(out, st);
+}
+
+void OutputTarget::Write(std::string_view bytes) {
+    if (!WriteAll(fd_, bytes)) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
 }
 
 void OutputTarget::Commit() {
-    if (temporary_.empty()) return;  // standard output, a device or a pipe
+    if (temporary_.empty()) return;
     const int fd = fd_;
     fd_ = -1;
     if (::fsync(fd) != 0 && errno != EINVAL) {
@@ -76,6 +155,16 @@ void OutputTarget::Commit() {
     if (::rename(temporary_.c_str(), replaced_.c_str()) != 0)
         throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
     temporary_.clear();
+    // The rename itself lasts only once the directory is on the disk too.
+    const std::size_t slash = replaced_.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : replaced_.substr(0, slash + 1);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
+        const int error = errno;
+        ::close(dirFd);
+        if (!synced) throw EInOutError("cannot sync the directory of '" + path_ + "': " + Reason(error));
+    }
 }
 
 }  // namespace korvelin::cli

@@ -1,9 +1,13 @@
 #pragma once
-// Where the formatted text goes: standard output, or a file that is written
-// beside its final name and renamed into place only when the run succeeded,
-// so a failed run never leaves a half-written or truncated file. An existing
-// device or pipe is written directly.
+// Where a result goes. A regular file (or a name not yet taken) is written
+// as a temporary file beside it, synced and renamed into place only when
+// the run succeeded, so a failed run never leaves it half-written; it keeps
+// the replaced file's mode, owner and group, or the run fails and leaves it
+// as it was. Anything else is written as it stands: a device, a FIFO or a
+// terminal is opened for writing, and /dev/stdout, /dev/stderr, /dev/fd/N
+// write to that descriptor, appending where it appends.
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace korvelin::cli {
@@ -14,23 +18,39 @@ bool SameFile(const struct stat& a, const struct stat& b);
 class OutputTarget {
 public:
     OutputTarget();  // standard output
-    // Creates the temporary file beside path. Throws EInOutError when it
-    // cannot be created.
+    // Throws EInOutError when the target cannot be opened or the
+    // temporary file cannot be made like the file it replaces.
     explicit OutputTarget(std::string path);
     ~OutputTarget();  // removes the temporary file unless committed
     OutputTarget(const OutputTarget&) = delete;
     OutputTarget& operator=(const OutputTarget&) = delete;
 
     int Fd() const { return fd_; }
+    // Whether a regular file is replaced: Fd() can then be read back.
+    bool ReplacesFile() const { return !temporary_.empty(); }
+    // Whether the written text ends up in the file st describes.
+    bool Reaches(const struct stat& st) const;
 
-    // Closes the file and renames it into place; throws EInOutError.
+    // Writes all of bytes; throws EInOutError.
+    void Write(std::string_view bytes);
+    // Syncs and renames the temporary file into place and syncs its
+    // directory; nothing for other targets. Throws EInOutError.
     void Commit();
 
 private:
-    std::string path_;
+    void MakeTemporary(const std::string& target, const struct stat* existing);
+    void Discard();  // closes and removes what is not committed
+
+    std::string path_;       // as given, for messages
     std::string replaced_;   // the regular file that the result replaces
     std::string temporary_;  // empty unless a file is replaced
+    int slot_ = -1;          // the temporary file's removal on signals
+    bool ownFd_ = false;
     int fd_ = 1;
 };
+
+// Writes all of bytes to fd; false with errno set when a write fails or
+// makes no progress.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace korvelin::cli

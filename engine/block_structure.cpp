@@ -223,9 +223,14 @@ void NextToken() {
     // Empty lines at the end stand between no two pieces of text (what the
     // blocks still open write at the end is layout).
     if (Run.CurrentToken == TokEndOfInput) Run.BlankLinePending = false;
-    if (Run.CurrentToken == TokEndOfInput && !Run.NulReported && InputEndedAtNul()) {
-        Run.NulReported = true;
-        HostReportMessage("{ NUL character: the input ends here }");
+    if (Run.CurrentToken == TokEndOfInput && !Run.NulReported) {
+        if (InputEndedAtNul()) {
+            Run.NulReported = true;
+            HostReportMessage("{ NUL character: the input ends here }");
+        } else if (InputEndedAtCtrlZ()) {
+            Run.NulReported = true;
+            HostReportMessage("{ Ctrl-Z character: the input ends here }");
+        }
     }
 }
 

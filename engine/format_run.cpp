@@ -103,8 +103,9 @@ public:
 
 std::string FatalMessage(char letter) {
     if (letter == 'B')
-        return "{ Fatal scanner error B: a token is longer than " +
-               std::to_string(kMaxTokenLength) + " characters }";
+        // The walk stops when it would take one character more.
+        return "{ Fatal scanner error B: a token reaches " + std::to_string(kMaxTokenLength) +
+               " characters }";
     return std::string("{ Fatal scanner error ") + letter + " }";
 }
 

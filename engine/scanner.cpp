@@ -634,4 +634,14 @@ std::string_view ScannerReadAhead() {
 
 bool InputEndedAtNul() { return S.EndedAtNul; }
 
+bool InputEndedAtCtrlZ() { return S.Input.EndedEarlyAtCtrlZ(); }
+
+std::uint32_t ScannerLineNumber() {
+    const std::uint32_t delivered = S.Input.LinesDelivered();
+    if (S.InputEnded || !S.Buffer) return std::max<std::uint32_t>(delivered, 1);
+    // Lines read ahead into the buffer are not reached yet.
+    const auto ahead = std::uint32_t(std::count(S.Buffer + S.Cur, S.Buffer + S.DataEnd, '\n'));
+    return delivered - ahead + 1;
+}
+
 }  // namespace korvelin

@@ -83,5 +83,10 @@ std::string_view ScannerReadAhead();
 
 // True once the run's input ended at a NUL character rather than at its end.
 bool InputEndedAtNul();
+// True once the run's input ended at a Ctrl-Z that more text follows.
+bool InputEndedAtCtrlZ();
+
+// The input line (from 1) of the current match, for messages.
+std::uint32_t ScannerLineNumber();
 
 }  // namespace korvelin

@@ -62,6 +62,8 @@ bool ScannerInput::OpenFile(const char* fileName) {
         return false;
     }
     fd_ = fd;
+    lines_ = 0;
+    earlyCtrlZ_ = false;
     fromFile_ = true;
     open_ = true;
     cur_ = end_ = nullptr;
@@ -70,6 +72,8 @@ bool ScannerInput::OpenFile(const char* fileName) {
 
 void ScannerInput::OpenText(std::string_view text) {
     Close();
+    lines_ = 0;
+    earlyCtrlZ_ = false;
     open_ = true;
     cur_ = text.data();
     end_ = text.data() + text.size();
@@ -99,6 +103,23 @@ bool ScannerInput::Fill(char* into, std::size_t max) {
     }
 }
 
+bool ScannerInput::MoreTextFollows() {
+    auto text = [](const char* p, const char* end) {
+        for (; p != end; ++p)
+            if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != kCtrlZ) return true;
+        return false;
+    };
+    if (text(cur_, end_)) return true;
+    if (!fromFile_) return false;
+    char rest[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd_, rest, sizeof rest);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        if (text(rest, rest + n)) return true;
+    }
+}
+
 std::size_t ScannerInput::Read(char* dest, std::size_t max) {
     std::size_t n = 0;
     if (!open_) return 0;
@@ -123,15 +144,21 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
         if (plain == room) continue;
         if (*cur_++ == kCtrlZ) {
             exhausted_ = true;
+            earlyCtrlZ_ = MoreTextFollows();
+            // Where the input ends is the Ctrl-Z's line, for messages.
+            const bool atLineStart = n > 0 ? dest[n - 1] == '\n' : !lineOpen_;
+            if (earlyCtrlZ_ && atLineStart) ++lines_;
             break;
         }
         dest[n++] = '\n';
         skipLineFeed_ = true;
     }
+    lines_ += std::uint32_t(std::count(dest, dest + n, '\n'));
     if (n > 0) lineOpen_ = dest[n - 1] != '\n';
     // The last line ends with the input.
     if (exhausted_ && n < max && lineOpen_) {
         dest[n++] = '\n';
+        ++lines_;
         lineOpen_ = false;
     }
     return n;

@@ -6,6 +6,7 @@
 // does. The last line counts as ended even without a line end (an LF is
 // added), and input that ends with a line end has no empty line after it.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace korvelin {
@@ -23,10 +24,19 @@ public:
     // fails.
     std::size_t Read(char* dest, std::size_t max);
 
+    // Line ends delivered since the input was opened.
+    std::uint32_t LinesDelivered() const { return lines_; }
+    // Whether a Ctrl-Z ended the input with more than blanks and line ends
+    // after it (a Ctrl-Z at the end is how old DOS files end). Kept after
+    // Close, until the next input is opened.
+    bool EndedEarlyAtCtrlZ() const { return earlyCtrlZ_; }
+
 private:
     // Reads at most max characters of the file into into, which becomes the
     // window; false at its end.
     bool Fill(char* into, std::size_t max);
+    // After a Ctrl-Z: whether anything but blanks and line ends follows it.
+    bool MoreTextFollows();
 
     bool open_ = false;
     bool exhausted_ = false;     // physical end or Ctrl-Z seen
@@ -34,6 +44,8 @@ private:
     bool lineOpen_ = false;      // the last character delivered was not an LF
     bool fromFile_ = false;      // fd_ is open; otherwise the text is in memory
     int fd_ = 0;
+    std::uint32_t lines_ = 0;
+    bool earlyCtrlZ_ = false;
     // The window of characters not yet delivered: the text in memory, or
     // what the last read of the file put into the caller's buffer.
     const char* cur_ = nullptr;

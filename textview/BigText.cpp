@@ -1,6 +1,11 @@
 #include "BigText.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +19,7 @@
 #include <cstring>
 #include <new>
 
+#include "CompleteFont.h"
 #include "DisplayText.h"
 #include "TabExpansion.h"
 #include "TextColors.h"
@@ -71,6 +77,10 @@ enum : int {
     kBottom = 7,
 };
 
+constexpr int kFocusMargin = 2;
+// Lines between two calls of a load's progress.
+constexpr int kLinesPerProgress = 256;
+
 // The range's upper end is at least 1, so that a bar stays on screen even
 // when everything fits; ScrollTo then holds the position at 0.
 void SetBarRange(QScrollBar* bar, std::int32_t range, std::int32_t page) {
@@ -92,9 +102,13 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
-    font_.setFamily(QStringLiteral("Courier"));
-    font_.setStyleHint(QFont::TypeWriter);
-    FontChanged();
+    // A strip around the viewport for the focus cue, which scrolling the
+    // viewport's pixels must not carry along.
+    setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
+
+    QFont initial(QStringLiteral("Courier"));
+    initial.setStyleHint(QFont::TypeWriter);
+    SetFont(initial);
     ApplyScrollBarPolicies();
 
     QScrollBar* horizontal = horizontalScrollBar();
@@ -138,7 +152,7 @@ QSize TBigText::sizeHint() const { return {320, 200}; }
 // --- properties -------------------------------------------------------------
 
 void TBigText::SetFont(const QFont& font) {
-    font_ = font;
+    font_ = CompleteFont(font);
     FontChanged();
 }
 
@@ -348,6 +362,8 @@ bool TBigText::StoreLine(std::string_view text, TColor foreColor, TColor backCol
 }
 
 void TBigText::Purge() {
+    // The lines selected move or go; the user selects again.
+    ClearSelection();
     // One line at a time: with fewer lines than PurgeLines the store's range
     // error ends the purge with every line gone.
     for (int n = 0; n < purgeLines_; ++n) {
@@ -408,6 +424,7 @@ QRect TBigText::RowRect(std::int32_t row) const {
 
 void TBigText::Clear() {
     FlushDeferredShow();
+    selAnchor_ = selCaret_ = -1;
     ReleaseLines();
     textList_.Clear();
     attrList_.Clear();
@@ -420,22 +437,125 @@ void TBigText::LoadFromFile(const std::string& fileName) {
     setCursor(Qt::WaitCursor);
     try {
         TextFileLines file(fileName);
+        LoadLines(file, {});
+    } catch (...) {
+        unsetCursor();
+        throw;
+    }
+    unsetCursor();
+}
+
+void TBigText::LoadFromText(std::string_view text, const std::function<void()>& progress) {
+    Clear();
+    setCursor(Qt::WaitCursor);
+    TextFileLines file(text);
+    try {
+        LoadLines(file, progress);
+    } catch (...) {
+        unsetCursor();
+        throw;
+    }
+    unsetCursor();
+}
+
+void TBigText::LoadLines(TextFileLines& file, const std::function<void()>& progress) {
+    try {
         std::string line;
+        int sinceProgress = 0;
         while (file.Next(line)) {
             std::string expanded = ExpandTabs(line);
             expanded.erase(std::find(expanded.begin(), expanded.end(), '\0'), expanded.end());
             AddColoredLine(expanded, clWindowText, clWindow, false);
+            if (progress && ++sinceProgress == kLinesPerProgress) {
+                sinceProgress = 0;
+                progress();
+            }
         }
     } catch (...) {
         // The lines read so far stay, and the bars must reach them.
-        unsetCursor();
         RecalcRange();
         viewport()->update();
         throw;
     }
-    unsetCursor();
     RecalcRange();
     viewport()->update();
+}
+
+// --- selection and copying ---------------------------------------------------
+
+std::int32_t TBigText::SelectionFirst() const { return HasSelection() ? std::min(selAnchor_, selCaret_) : -1; }
+
+std::int32_t TBigText::SelectionLast() const { return HasSelection() ? std::max(selAnchor_, selCaret_) : -2; }
+
+void TBigText::SelectLines(std::int32_t anchor, std::int32_t caret) {
+    const std::int32_t count = Count();
+    if (count <= 0) {
+        ClearSelection();
+        return;
+    }
+    selAnchor_ = std::clamp(anchor, 0, count - 1);
+    selCaret_ = std::clamp(caret, 0, count - 1);
+    viewport()->update();
+}
+
+void TBigText::SelectAll() { SelectLines(0, Count() - 1); }
+
+void TBigText::ClearSelection() {
+    if (!HasSelection()) return;
+    selAnchor_ = selCaret_ = -1;
+    viewport()->update();
+}
+
+QString TBigText::LinesText(std::int32_t first, std::int32_t last) const {
+    QString text;
+    for (std::int32_t i = std::max(first, 0); i <= last && i < Count(); ++i) {
+        text += DisplayText(LineText(i));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void TBigText::CopySelection() const {
+    if (HasSelection()) QApplication::clipboard()->setText(LinesText(SelectionFirst(), SelectionLast()));
+}
+
+void TBigText::CopyAll() const { QApplication::clipboard()->setText(LinesText(0, Count() - 1)); }
+
+std::int32_t TBigText::LineAt(int y) const { return vertPos_ + std::max(0, y) / lineHeight_; }
+
+// Moves the caret line, keeping it in view.
+void TBigText::MoveCaret(std::int32_t caret, bool keepAnchor) {
+    const std::int32_t count = Count();
+    if (count <= 0) return;
+    caret = std::clamp(caret, 0, count - 1);
+    SelectLines(keepAnchor && HasSelection() ? selAnchor_ : caret, caret);
+    if (caret < vertPos_) {
+        ScrollTo(horzPos_, caret);
+    } else if (caret >= vertPos_ + visibleLines_) {
+        ScrollTo(horzPos_, caret - std::max(visibleLines_, 1) + 1);
+    }
+}
+
+bool TBigText::HandleSelectionKey(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        return true;
+    }
+    if ((event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::ShiftModifier)
+        return false;
+    const std::int32_t caret = HasSelection() ? selCaret_ : vertPos_ - 1;
+    const std::int32_t page = std::max(visibleLines_, 1);
+    switch (event->key()) {
+        case Qt::Key_Up: MoveCaret(HasSelection() ? caret - 1 : vertPos_, true); return true;
+        case Qt::Key_Down: MoveCaret(caret + 1, true); return true;
+        case Qt::Key_PageUp: MoveCaret(caret - page, true); return true;
+        case Qt::Key_PageDown: MoveCaret(caret + page, true); return true;
+        default: return false;
+    }
 }
 
 // --- events -----------------------------------------------------------------
@@ -446,6 +566,10 @@ void TBigText::resizeEvent(QResizeEvent* event) {
 }
 
 void TBigText::keyPressEvent(QKeyEvent* event) {
+    if (HandleSelectionKey(event)) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers held =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool ctrlOnly = held == Qt::ControlModifier;
@@ -462,6 +586,61 @@ void TBigText::keyPressEvent(QKeyEvent* event) {
 void TBigText::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     QAbstractScrollArea::mousePressEvent(event);
+    const std::int32_t line = LineAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && line < Count()) {
+        const bool extend = (event->modifiers() & Qt::ShiftModifier) && HasSelection();
+        SelectLines(extend ? selAnchor_ : line, line);
+    } else if (event->button() == Qt::LeftButton) {
+        ClearSelection();
+    }
+}
+
+void TBigText::mouseMoveEvent(QMouseEvent* event) {
+    QAbstractScrollArea::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) || !HasSelection()) return;
+    const int y = event->position().toPoint().y();
+    if (y < 0) {
+        MoveCaret(selCaret_ - 1, true);
+    } else if (y >= viewport()->height()) {
+        MoveCaret(selCaret_ + 1, true);
+    } else {
+        SelectLines(selAnchor_, std::min(LineAt(y), Count() - 1));
+    }
+}
+
+void TBigText::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(tr("Copy"), this, &TBigText::CopySelection);
+    copy->setEnabled(HasSelection());
+    QAction* copyAll = menu.addAction(tr("Copy All"), this, &TBigText::CopyAll);
+    copyAll->setEnabled(Count() > 0);
+    menu.exec(event->globalPos());
+}
+
+void TBigText::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    update();
+}
+
+void TBigText::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    update();
+}
+
+bool TBigText::event(QEvent* event) {
+    const bool handled = QAbstractScrollArea::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        // A ring in the style's highlight colour: a style's own focus rectangle
+        // is faint, or drawn only after focus moved by keyboard.
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kFocusMargin);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        const QRect ring = viewport()->geometry().adjusted(-kFocusMargin, -kFocusMargin, kFocusMargin, kFocusMargin);
+        painter.drawRect(QRectF(ring).adjusted(kFocusMargin / 2.0, kFocusMargin / 2.0, -kFocusMargin / 2.0,
+                                               -kFocusMargin / 2.0));
+    }
+    return handled;
 }
 
 void TBigText::paintEvent(QPaintEvent* event) {
@@ -482,6 +661,8 @@ void TBigText::paintEvent(QPaintEvent* event) {
     const std::int32_t first = std::max(vertPos_, vertPos_ + dirty.top() / lineHeight_);
     const std::int32_t last = std::min(vertPos_ + visibleLines_, vertPos_ + dirty.bottom() / lineHeight_);
     QFont lineFont = font_;
+    const std::int32_t selFirst = SelectionFirst();
+    const std::int32_t selLast = SelectionLast();
     for (std::int32_t i = first; i < count && i <= last; ++i) {
         const auto* text = static_cast<const char*>(textList_.Get(i));
         const auto& attributes = *static_cast<const TTextAttributes*>(attrList_.Get(i));
@@ -490,13 +671,15 @@ void TBigText::paintEvent(QPaintEvent* event) {
         lineFont.setUnderline((attributes.Style & fsUnderline) != 0);
         lineFont.setStrikeOut((attributes.Style & fsStrikeOut) != 0);
         painter.setFont(lineFont);
-        painter.setPen(ResolveColor(attributes.ForeColor, colors));
-        const QColor back = ResolveColor(attributes.BackColor, colors);
+        const bool selected = i >= selFirst && i <= selLast;
+        painter.setPen(selected ? colors.color(QPalette::HighlightedText) : ResolveColor(attributes.ForeColor, colors));
+        const QColor back = selected ? colors.color(QPalette::Highlight) : ResolveColor(attributes.BackColor, colors);
         painter.setBackground(back);
 
         const QRect rect(0, (i - vertPos_) * lineHeight_, right, lineHeight_);
-        if (fillBack_) painter.fillRect(rect, back);
-        int flags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignTop;
+        if (fillBack_ || selected) painter.fillRect(rect, back);
+        // The text as it stands: an ampersand is a character of the source.
+        int flags = Qt::TextSingleLine | Qt::AlignTop;
         if (attributes.Alignment == taCenter) {
             flags |= Qt::AlignHCenter;
         } else if (attributes.Alignment == taRightJustify) {

@@ -11,12 +11,15 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "BigList.h"
 #include "TextAttributes.h"
 
+class QContextMenuEvent;
+class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -24,6 +27,8 @@ class QResizeEvent;
 class QTimer;
 
 namespace korvelin {
+
+class TextFileLines;
 
 enum TScrollStyle : std::uint8_t { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
 
@@ -59,6 +64,9 @@ public:
     // naming the file when it cannot be opened or read; the lines read so far
     // stay. The wait cursor shows on the view during the load.
     void LoadFromFile(const std::string& fileName);
+    // The same for a file's text already read; progress runs after every
+    // few thousand lines and may throw to end the load there.
+    void LoadFromText(std::string_view text, const std::function<void()>& progress = {});
     // Lines held, or -1 when the text and attribute stores differ.
     std::int32_t Count() const;
 
@@ -108,6 +116,20 @@ public:
     std::int32_t CharWidth() const { return charWidth_; }
     std::int32_t LineHeight() const { return lineHeight_; }
 
+    // The selection: whole lines from the anchor to the caret line, both
+    // included; none when the view is empty. The mouse, Shift with Up, Down,
+    // Page Up and Page Down, and Ctrl+A make it; Ctrl+C and the context menu
+    // copy it. Lines go to the clipboard as shown, each ended by a line feed.
+    bool HasSelection() const { return selAnchor_ >= 0; }
+    std::int32_t SelectionFirst() const;
+    std::int32_t SelectionLast() const;
+    void SelectLines(std::int32_t anchor, std::int32_t caret);
+    void SelectAll();
+    void ClearSelection();
+    QString LinesText(std::int32_t first, std::int32_t last) const;
+    void CopySelection() const;
+    void CopyAll() const;
+
     // Line index (0 .. Count - 1) as stored; outside that the stores'
     // ERangeError or EListError.
     std::string_view LineText(std::int32_t index) const;
@@ -123,6 +145,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Paints the focus cue around the viewport, outside the scrolled pixels.
+    bool event(QEvent* event) override;
     // Scrolling is ScrollTo's; the bars only report what the user did.
     void scrollContentsBy(int dx, int dy) override;
 
@@ -144,6 +172,11 @@ private:
     bool StoreLine(std::string_view text, TColor foreColor, TColor backColor);
     QColor Background() const;
     void ReleaseLines();
+    // Lines handed over by LoadFromFile and LoadFromText.
+    void LoadLines(TextFileLines& file, const std::function<void()>& progress);
+    bool HandleSelectionKey(QKeyEvent* event);
+    std::int32_t LineAt(int y) const;
+    void MoveCaret(std::int32_t caret, bool keepAnchor);
     // The rectangle of a row of the viewport, in unshifted coordinates.
     QRect RowRect(std::int32_t row) const;
 
@@ -164,6 +197,9 @@ private:
     std::int32_t lineHeight_ = 0;
     TBigList textList_;
     TBigList attrList_;
+
+    std::int32_t selAnchor_ = -1;
+    std::int32_t selCaret_ = -1;
 
     TColor color_ = clWindow;
     bool parentColor_ = false;

@@ -39,6 +39,9 @@ TextFileLines::TextFileLines(const std::string& fileName) : fileName_(fileName) 
     }
 }
 
+TextFileLines::TextFileLines(std::string_view text)
+    : exhausted_(true), cur_(text.data()), end_(text.data() + text.size()) {}
+
 TextFileLines::~TextFileLines() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -7,6 +7,7 @@
 // line keeps its first 255 characters; the rest of it is skipped.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvelin {
 
@@ -17,6 +18,8 @@ public:
     // Opens the file by its full name. EInOutError "Cannot open file <name>:
     // <reason>" when it cannot be opened or is a directory.
     explicit TextFileLines(const std::string& fileName);
+    // The lines of text already in memory, which must outlive the reader.
+    explicit TextFileLines(std::string_view text);
     ~TextFileLines();
     TextFileLines(const TextFileLines&) = delete;
     TextFileLines& operator=(const TextFileLines&) = delete;

@@ -39,8 +39,8 @@ TEST_F(Forms, StartReadsTheSettingsFile) {
     Start();
     EXPECT_EQ(FrmMain->font().family(), "Arial");
     EXPECT_EQ(FrmMain->font().pointSize(), 11);
-    EXPECT_EQ(FrmMain->size(), QSize(700, 500));
-    EXPECT_EQ(FrmMain->pos(), QPoint(-2000, 5));
+    // The frame as stored, but moved onto the screen.
+    EXPECT_EQ(FrmMain->frameGeometry(), QRect(0, 5, 700, 500));
     EXPECT_EQ(FrmMain->CurrentOptions, (korvelin::FormatOptions{1, 0, 0, 0, 0, 200, 0, 0, 3}));
     EXPECT_TRUE(FrmMain->Both1->isChecked());  // InOut is not read
     EXPECT_TRUE(Errors.isEmpty());
@@ -50,7 +50,7 @@ TEST_F(Forms, RangeErrorInTheSettingsIsShownAndTheWindowCreated) {
     StoreSettings("[Font]\nName=Arial\nSize=11\n[View]\nWidth=640\n[Options]\ncase_identifier=7\nspacing=1\n");
     Start();
     EXPECT_EQ(Errors, QStringList{"Range check error"});
-    EXPECT_EQ(FrmMain->width(), 640);
+    EXPECT_EQ(FrmMain->frameGeometry().width(), 640);
     EXPECT_EQ(FrmMain->CurrentOptions, korvelin::FormatOptions{});
     EXPECT_NE(FrmDebug, nullptr);
 }
@@ -59,7 +59,7 @@ TEST_F(Forms, UnwritableProgramDirectoryAtFirstStart) {
     ProgramDirectory = Dir->filePath(QStringLiteral("missing")) + QLatin1Char('/');
     Start();
     EXPECT_EQ(Errors, QStringList{"Unable to write to " + ProgramDirectory + "Korvelin.INI"});
-    EXPECT_EQ(FrmMain->size(), QSize(526, 341));
+    EXPECT_EQ(FrmMain->frameGeometry(), QRect(351, 124, 526, 341));
     EXPECT_EQ(FrmMain->CurrentOptions, korvelin::FormatOptions{});
 }
 
@@ -98,7 +98,9 @@ TEST_F(Forms, ExitEndsTheMessageLoopWithoutSaving) {
     EXPECT_EQ(SettingsText(), settings);
 }
 
-TEST_F(Forms, ExitDuringARunEndsTheProgramAfterTheRun) {
+// Exit stops the run at once (a big file would keep it going for long); the
+// loop ends when the run has returned.
+TEST_F(Forms, ExitDuringARunStopsItAndEndsTheProgram) {
     Start();
     OnProcessMessages = [] {
         if (FrmMain->RunInProgress()) FrmMain->Exit1->trigger();
@@ -106,7 +108,8 @@ TEST_F(Forms, ExitDuringARunEndsTheProgramAfterTheRun) {
     NextFile = Data("seven_lines.pas");
     QTimer::singleShot(0, [] { FrmMain->Open1->trigger(); });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_EQ(FrmMain->MmoOut->Count(), 7);
+    EXPECT_EQ(FrmMain->MmoOut->Count(), 3);
+    EXPECT_FALSE(FrmMain->RunInProgress());
 }
 
 TEST_F(Forms, ExceptionLeavingAnEventIsShownAndTheLoopGoesOn) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "errors.h"
 
 namespace {
@@ -269,6 +271,104 @@ TEST_F(Settings, UnwritableFileOnSave) {
     } catch (const korvelin::EInOutError& e) {
         EXPECT_EQ(e.what(), "Unable to write to " + File);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Files the INI facility would not give back as they stand, and a file too
+// large to be ours: neither read nor written over, by the start-up rewrite
+// and Save Options alike.
+TEST_F(Settings, RefusedFilesAreNeitherReadNorWritten) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"CR LF", "[Font]\r\nName=Arial\r\nSize=12\r\n", "has CR LF or CR line ends"},
+        {"byte order mark", "\xEF\xBB\xBF[Font]\nName=Arial\nSize=12\n", "starts with a byte order mark"},
+        {"line without =", "[Font]\nName=Arial\nSize=12\nremember this\n", "has a line without '=' (line 4)"},
+        {"binary", std::string("[Font]\nName=Arial\nSize=12\n\x01\x02\x00\xff", 30), "holds binary content"},
+        {"no font, line without =", "[View]\nWidth=600\nnotes\n", "has a line without '=' (line 3)"},
+        {"twice", "[Font]\nName=Arial\nSize=12\n[font]\nname=Times\n", "has the key name twice in one section (line 5)"},
+        {"comment last", "[Font]\nName=Arial\nSize=12\n; the end\n\n", "ends with a comment after its last entry"},
+        {"over 1 MB", "[Font]\nName=Arial\nSize=12\n; " + std::string(1 << 20, 'x') + "\n", "is larger than 1 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(c.text);
+        Host = RecordingHost{};
+        const std::string message = "The settings file " + File + " " + c.why + ": it is neither read nor written over";
+        EXPECT_EQ(Read(), message);
+        EXPECT_TRUE(Host.Applied.empty());
+        EXPECT_EQ(Host.Current, FormatOptions{});
+        try {
+            korvelin::WriteSettings(File, Host);
+            ADD_FAILURE() << "written";
+        } catch (const korvelin::EInOutError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(Stored(), c.text);
+    }
+}
+
+TEST_F(Settings, CommentsBlankLinesAndOtherSectionsAreKept) {
+    Store("; mine\n[Font]\nName=Arial\nSize=12\n\n[Other]\nkey=value\n");
+    EXPECT_EQ(Read(), "");
+    korvelin::WriteSettings(File, Host);
+    EXPECT_EQ(Stored().find("; mine\n"), 0u) << Stored();
+    EXPECT_NE(Stored().find("[Other]\nkey=value\n"), std::string::npos) << Stored();
+}
+
+// The system calls of the replacement fail one at a time: the message of the
+// specification, the old file whole, and no temporary file left behind.
+TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
+    using Calls = korvelin::AtomicFileCalls;
+    static int failures;
+    const struct {
+        const char* name;
+        Calls calls;
+    } cases[] = {
+        {"disk full", {[](int, const void*, size_t) -> ssize_t { errno = ENOSPC; return -1; }, ::fsync, ::rename}},
+        {"short then full",
+         {[](int fd, const void* data, size_t size) -> ssize_t {
+              if (failures++ == 0) return ::write(fd, data, size < 10 ? size : 10);
+              errno = ENOSPC;
+              return -1;
+          },
+          ::fsync, ::rename}},
+        {"no progress", {[](int, const void*, size_t) -> ssize_t { return 0; }, ::fsync, ::rename}},
+        {"fsync", {::write, [](int) { errno = EIO; return -1; }, ::rename}},
+        {"rename", {::write, ::fsync, [](const char*, const char*) { errno = EXDEV; return -1; }}},
+    };
+    Store(kFirstStartFile);
+    Host.Width = 999;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures = 0;
+        const Calls saved = korvelin::AtomicFileSystemCalls();
+        korvelin::AtomicFileSystemCalls() = c.calls;
+        std::string message;
+        try {
+            korvelin::WriteSettings(File, Host);
+        } catch (const korvelin::EInOutError& e) {
+            message = e.what();
+        }
+        korvelin::AtomicFileSystemCalls() = saved;
+        EXPECT_EQ(message, "Unable to write to " + File);
+        EXPECT_EQ(Stored(), kFirstStartFile);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+    }
+    korvelin::WriteSettings(File, Host);
+    EXPECT_NE(Stored().find("Width=999\n"), std::string::npos);
+}
+
+TEST_F(Settings, ReplacedFileKeepsItsPermissions) {
+    Store(kFirstStartFile);
+    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    korvelin::WriteSettings(File, Host);
+    EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 }  // namespace

@@ -188,7 +188,8 @@ TEST_F(TFrmMainRun, BinaryFileGivesMessagesNotACrash) {
     ASSERT_GT(debug.size(), 9);
     EXPECT_EQ(debug.mid(0, 9), OptionLines(kZeros));
     for (const QString& line : debug.mid(9))
-        EXPECT_TRUE(line.startsWith(QStringLiteral("ILLEGAL CHARACTER: ")) || line.contains(QStringLiteral("EOF")))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("ILLEGAL CHARACTER: ")) || line.contains(QStringLiteral("EOF")) ||
+                    line == QStringLiteral("{ Ctrl-Z character: the input ends here }"))
             << line.toStdString();
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_FALSE(FrmMain->RunInProgress());

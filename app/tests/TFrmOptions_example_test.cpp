@@ -108,3 +108,23 @@ TEST_F(TFrmOptionsTest, OutputLineIsCutAt255Characters) {
     d.WriteNewLine();
     EXPECT_EQ(d.MmoOut->Lines(), QStringList({QString(200, 'a') + QString(55, 'b'), "", "next"}));
 }
+
+// The private directory is made only under a temporary directory that
+// exists (and is named absolutely); else the user is told, and no eks.pas is
+// written anywhere.
+TEST_F(TFrmOptionsTest, NoExampleDirectoryWithoutATemporaryDirectory) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    for (const char* temporary : {"/nonexistent-korvelin-tmp", "relative-tmp"}) {
+        SCOPED_TRACE(temporary);
+        Errors.clear();
+        qputenv("TMPDIR", temporary);
+        TFrmOptions& d = Create(kShowcaseOptions);
+        EXPECT_EQ(Errors, QStringList{QStringLiteral("Cannot make a directory for the example: the temporary "
+                                                     "directory \"%1\" is not the full path of an existing directory").arg(temporary)});
+        EXPECT_TRUE(d.ExampleFileName.isEmpty());
+        EXPECT_EQ(d.ExampleLines.size(), 13);
+        Dialog.reset();
+    }
+    qputenv("TMPDIR", saved);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("eks.pas")));
+}

@@ -31,35 +31,14 @@ TFrmOptions& TFrmOptionsTest::Open(const korvelin::FormatOptions& options) {
     return *Dialog;
 }
 
-namespace {
-
-QToolButton* ScrollArrow(QTabBar* bar, Qt::ArrowType direction) {
-    for (QToolButton* arrow : bar->findChildren<QToolButton*>())
-        if (arrow->arrowType() == direction && arrow->isVisible()) return arrow;
-    return nullptr;
-}
-
-}  // namespace
-
 void TFrmOptionsTest::ClickTab(const QString& caption) {
-    QTabBar* bar = Dialog->TabbedNotebook1->tabBar();
+    korvelin::toolkit::TTabRows* bar = Dialog->TabbedNotebook1->Tabs();
     int index = 0;
     while (index < bar->count() && bar->tabText(index) != caption) ++index;
     ASSERT_LT(index, bar->count()) << "no page " << caption.toStdString();
-    // Eight tabs do not fit the bar: scroll the tab into sight first, as the user must.
-    for (int scrolls = 0;; ++scrolls) {
-        ASSERT_LT(scrolls, 16) << caption.toStdString();
-        QRect sight = bar->rect();
-        QToolButton* left = ScrollArrow(bar, Qt::LeftArrow);
-        QToolButton* right = ScrollArrow(bar, Qt::RightArrow);
-        if (left && right) sight.setRight(std::min(left->x(), right->x()) - 1);
-        const QPoint target = bar->tabRect(index).center();
-        if (sight.contains(target)) break;
-        QToolButton* arrow = target.x() > sight.right() ? right : left;
-        ASSERT_NE(arrow, nullptr) << caption.toStdString();
-        QTest::mouseClick(arrow, Qt::LeftButton);
-    }
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    // Every tab shows at once: no scrolling to reach it.
+    ASSERT_TRUE(bar->rect().contains(bar->RowTabRect(index))) << caption.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->RowTabRect(index).center());
     QCoreApplication::processEvents();  // the page handler runs just after the click
 }
 

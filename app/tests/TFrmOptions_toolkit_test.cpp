@@ -48,9 +48,9 @@ TEST(TFrmOptionsNotebook, ClickRunsAfterThePageOpensAlsoForTheOpenPage) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(clicks.isEmpty());
 
-    QTabBar* bar = notebook.tabBar();
+    korvelin::toolkit::TTabRows* bar = notebook.Tabs();
     const auto clickTab = [&](int index) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->RowTabRect(index).center());
         QCoreApplication::processEvents();
     };
     clickTab(2);

@@ -18,6 +18,8 @@ void ProgramTest::SetUp() {
     Dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(Dir->isValid());
     ProgramDirectory = Dir->path() + QDir::separator();
+    // Each test starts without recent files.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir->path()));
     PreviousReporter = korvelin::app::SetErrorReporter([this](const QString& message) { Errors.append(message); });
     PreviousProcessor = korvelin::app::SetMessageProcessor([this] {
         ProcessedAt.push_back(FrmMain->MmoOut->Count());
@@ -51,6 +53,11 @@ void ProgramTest::Start() {
     CreateForms();
     FrmMain->show();
     QCoreApplication::processEvents();
+}
+
+void ProgramTest::SetFrameSize(int width, int height) {
+    const QSize margins = FrmMain->frameGeometry().size() - FrmMain->size();
+    FrmMain->resize(QSize(width, height) - margins);
 }
 
 void ProgramTest::CloseNextModal(std::function<void()> close) {

@@ -54,6 +54,9 @@ protected:
     // Runs at each processing of waiting messages (after it is recorded).
     std::function<void()> OnProcessMessages;
 
+    // Gives the main window that outer size.
+    static void SetFrameSize(int width, int height);
+
     // Closes the next modal dialog from the event loop with the button or
     // the result given, so that exec() returns.
     void CloseNextModal(std::function<void()> close);

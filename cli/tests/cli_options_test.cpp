@@ -2,24 +2,37 @@
 #include <gtest/gtest.h>
 
 #include "options.h"
+#include "project_settings.h"
 
 namespace korvelin::cli {
 namespace {
 
-FormatOptions FakeSettings(const std::string& path) {
+OptionOverrides FakeSettings(const std::string& path) {
     if (path == "bad") throw UsageError("--settings: bad");
-    return {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    OptionOverrides all;
+    for (int i = 0; i < kOptionFieldCount; ++i) all.SetField(i, 1);
+    return all;
 }
 
 CommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args, FakeSettings); }
 
-TEST(ParseCommandLine, DefaultsAreFirstBigSpacesTwoOneSpaceStandardDelphi) {
+FormatOptions OptionsOf(const CommandLine& line) {
+    FormatOptions o = kDefaultOptions;
+    line.Overrides.ApplyTo(o);
+    return o;
+}
+
+TEST(ParseCommandLine, DefaultsKeepNamesAndLowerKeywords) {
     const CommandLine line = Parse({"a.pas"});
     EXPECT_EQ(line.Do, Action::Format);
-    EXPECT_EQ(line.Options, (FormatOptions{2, 2, 2, 2, 0, 2, 0, 0, 3}));
-    EXPECT_EQ(line.Input, "a.pas");
+    EXPECT_EQ(line.Run, Mode::Print);
+    EXPECT_EQ(OptionsOf(line), (FormatOptions{1, 1, 3, 3, 0, 2, 0, 0, 3}));
+    EXPECT_EQ(line.Overrides.Set, 0);
+    EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.pas"});
     EXPECT_FALSE(line.Output);
     EXPECT_EQ(line.Eol, LineEnd::Input);
+    EXPECT_TRUE(line.Verify);
+    EXPECT_EQ(line.Jobs, 0);
     EXPECT_TRUE(line.Choices.keep_blank_lines);
     EXPECT_TRUE(line.Choices.keep_trailing_comments);
 }
@@ -28,7 +41,7 @@ TEST(ParseCommandLine, BlankLinesAndTrailingComments) {
     const CommandLine line = Parse({"--blank-lines", "drop", "--trailing-comments=move", "a"});
     EXPECT_FALSE(line.Choices.keep_blank_lines);
     EXPECT_FALSE(line.Choices.keep_trailing_comments);
-    EXPECT_EQ(line.Options, kDefaultOptions);
+    EXPECT_EQ(line.Overrides.Set, 0);  // no option field is touched
     const CommandLine back = Parse({"--blank-lines=drop", "--blank-lines", "keep", "a"});
     EXPECT_TRUE(back.Choices.keep_blank_lines);
 }
@@ -38,15 +51,15 @@ TEST(ParseCommandLine, NamedFormsSetTheirFields) {
         std::vector<std::string_view> Args;
         FormatOptions Options;
     } cases[] = {
-        {{"--reserved-words", "upper"}, {0, 2, 2, 2, 0, 2, 0, 0, 3}},
-        {{"--directives=lower"}, {2, 1, 2, 2, 0, 2, 0, 0, 3}},
-        {{"--types", "keep"}, {2, 2, 3, 2, 0, 2, 0, 0, 3}},
-        {{"--identifiers", "first"}, {2, 2, 2, 2, 0, 2, 0, 0, 3}},
-        {{"--indent", "tabs"}, {2, 2, 2, 2, 1, 2, 0, 0, 3}},
-        {{"--indent-size", "255"}, {2, 2, 2, 2, 0, 255, 0, 0, 3}},
-        {{"--spacing", "keep"}, {2, 2, 2, 2, 0, 2, 1, 0, 3}},
-        {{"--line-breaks", "keep"}, {2, 2, 2, 2, 0, 2, 0, 1, 3}},
-        {{"--dialect", "tp6"}, {2, 2, 2, 2, 0, 2, 0, 0, 1}},
+        {{"--reserved-words", "upper"}, {0, 1, 3, 3, 0, 2, 0, 0, 3}},
+        {{"--directives=first"}, {1, 2, 3, 3, 0, 2, 0, 0, 3}},
+        {{"--types", "lower"}, {1, 1, 1, 3, 0, 2, 0, 0, 3}},
+        {{"--identifiers", "first"}, {1, 1, 3, 2, 0, 2, 0, 0, 3}},
+        {{"--indent", "tabs"}, {1, 1, 3, 3, 1, 2, 0, 0, 3}},
+        {{"--indent-size", "255"}, {1, 1, 3, 3, 0, 255, 0, 0, 3}},
+        {{"--spacing", "keep"}, {1, 1, 3, 3, 0, 2, 1, 0, 3}},
+        {{"--line-breaks", "keep"}, {1, 1, 3, 3, 0, 2, 0, 1, 3}},
+        {{"--dialect", "tp6"}, {1, 1, 3, 3, 0, 2, 0, 0, 1}},
         {{"--options", "3,2,1,0,1,0,1,1,0"}, {3, 2, 1, 0, 1, 0, 1, 1, 0}},
         {{"--settings", "x.ini"}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {{"--settings", "x.ini", "--dialect", "delphi"}, {1, 1, 1, 1, 1, 1, 1, 1, 3}},
@@ -55,27 +68,41 @@ TEST(ParseCommandLine, NamedFormsSetTheirFields) {
     };
     for (Case& c : cases) {
         c.Args.push_back("a.pas");
-        EXPECT_EQ(Parse(c.Args).Options, c.Options) << c.Args[0];
+        EXPECT_EQ(OptionsOf(Parse(c.Args)), c.Options) << c.Args[0];
     }
 }
 
-TEST(ParseCommandLine, OutputAndLineEnd) {
+TEST(ParseCommandLine, ModesInputsAndRunSettings) {
     const CommandLine line = Parse({"-o", "out.pas", "--eol", "crlf", "-"});
-    EXPECT_EQ(line.Input, "-");
+    EXPECT_EQ(line.Inputs, std::vector<std::string>{"-"});
     EXPECT_EQ(line.Output, "out.pas");
     EXPECT_EQ(line.Eol, LineEnd::CrLf);
     EXPECT_EQ(Parse({"-oout.pas", "a"}).Output, "out.pas");
     EXPECT_EQ(Parse({"--output=o", "a"}).Output, "o");
-    EXPECT_EQ(Parse({"--", "-o"}).Input, "-o");
+    EXPECT_EQ(Parse({"--", "-o"}).Inputs, std::vector<std::string>{"-o"});
+    EXPECT_EQ(Parse({"-i", "a", "b"}).Run, Mode::InPlace);
+    EXPECT_EQ(Parse({"--check", "a", "--check"}).Run, Mode::Check);
+    const CommandLine batch = Parse({"--diff", "-j", "3", "--exclude", "x*", "--exclude=y",
+                                     "--no-verify", "-q", "--stdin-filepath", "s/p.pas", "d", "-"});
+    EXPECT_EQ(batch.Run, Mode::Diff);
+    EXPECT_EQ(batch.Jobs, 3);
+    EXPECT_EQ(batch.Excludes, (std::vector<std::string>{"x*", "y"}));
+    EXPECT_FALSE(batch.Verify);
+    EXPECT_TRUE(batch.Quiet);
+    EXPECT_EQ(batch.StdinPath, "s/p.pas");
+    EXPECT_EQ(batch.Inputs, (std::vector<std::string>{"d", "-"}));
 }
 
-TEST(ParseCommandLine, HelpAndVersionNeedNoFile) {
+TEST(ParseCommandLine, HelpVersionAndLookingNeedNoFile) {
     EXPECT_EQ(Parse({"--help"}).Do, Action::Help);
     EXPECT_EQ(Parse({"-h"}).Do, Action::Help);
     EXPECT_EQ(Parse({"--version"}).Do, Action::Version);
-    const CommandLine dump = Parse({"--dump-matches", "x.pas"});
+    const CommandLine dump = Parse({"--dump-matches", "-"});
     EXPECT_EQ(dump.Do, Action::DumpMatches);
-    EXPECT_EQ(dump.Input, "x.pas");
+    EXPECT_EQ(dump.Inputs, std::vector<std::string>{"-"});
+    const CommandLine config = Parse({"--print-config", "src/a.pas"});
+    EXPECT_EQ(config.Do, Action::PrintConfig);
+    EXPECT_EQ(config.Inputs, std::vector<std::string>{"src/a.pas"});
 }
 
 TEST(ParseCommandLine, RefusesWithTheReason) {
@@ -85,6 +112,7 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
     } cases[] = {
         {{"-x", "a"}, "unknown option '-x'"},
         {{"--help=1"}, "--help takes no value"},
+        {{"--check=1", "a"}, "--check takes no value"},
         {{"--types", "big", "a"}, "--types: expected upper|lower|first|keep, not 'big'"},
         {{"--indent", "space", "a"}, "--indent: expected spaces|tabs, not 'space'"},
         {{"--spacing", "two", "a"}, "--spacing: expected one|keep, not 'two'"},
@@ -92,6 +120,7 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
         {{"--blank-lines", "yes", "a"}, "--blank-lines: expected drop|keep, not 'yes'"},
         {{"--trailing-comments", "drop", "a"}, "--trailing-comments: expected move|keep, not 'drop'"},
         {{"--indent-size", "-1", "a"}, "--indent-size: '-1' is not a number 0..255"},
+        {{"-j", "0", "a"}, "-j: '0' is not a number 1..1024"},
         {{"--options", "0,0,0,0,0,0,0,0,0,0", "a"},
          "--options: expected nine numbers separated by commas, got 10"},
         {{"--options", "0,0,0,0,0,0,0,0,", "a"}, "--options: '' is not a byte 0..255"},
@@ -100,11 +129,46 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
         {{"--options", "0,0,0,0,0,0,0,0,4", "a"}, "language_version is 4, out of its range 0..3"},
         {{"--settings", "bad", "a"}, "--settings: bad"},
         {{"-o"}, "-o: a value is missing"},
+        {{"-o", "", "a"}, "-o: the output file name is empty"},
         {{}, "no input file given"},
+        {{"a", "b"}, "several inputs need a mode: add -i (format in place), --check or --diff"},
+        {{"-i", "--check", "a"}, "--check cannot be combined with another of -i, --check, --diff"},
+        {{"--diff", "-o", "x", "a"},
+         "-o writes one result; it cannot be combined with -i, --check or --diff"},
     };
     for (const auto& c : cases) {
         try {
             Parse(c.Args);
+            ADD_FAILURE() << "accepted: " << c.Reason;
+        } catch (const UsageError& e) {
+            EXPECT_STREQ(e.what(), c.Reason);
+        }
+    }
+}
+
+TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
+    const OptionOverrides got = ParseSettingsText(
+        "k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
+                 "Number_Of_Indents = 4\r\ncase_identifier=0\n# more\n");
+    OptionOverrides want;
+    want.SetField(5, 4);
+    want.SetField(3, 0);
+    EXPECT_EQ(got, want);
+    const struct {
+        const char* Text;
+        const char* Reason;
+    } cases[] = {
+        {"[Options]\ncase_identifier=7\n", "k.ini:2: case_identifier: 7 is out of its range 0..3"},
+        {"[Options]\nnumber_of_indents=256\n", "k.ini:2: number_of_indents: 256 is out of its range 0..255"},
+        {"[Options]\n\nspacing=one\n", "k.ini:3: spacing: 'one' is not a number"},
+        {"[Options]\nspacing=\n", "k.ini:2: spacing: '' is not a number"},
+        {"[Options]\nindent=2\n", "k.ini:2: unknown key 'indent'"},
+        {"[Options\n", "k.ini:1: a section name without its ']'"},
+        {"[Options]\njunk\n", "k.ini:2: neither a section, a key=value line nor a comment"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseSettingsText("k.ini", c.Text);
             ADD_FAILURE() << "accepted: " << c.Reason;
         } catch (const UsageError& e) {
             EXPECT_STREQ(e.what(), c.Reason);

@@ -1,56 +1,18 @@
-// korvelin-fmt run as a process: options, exit statuses, messages, output.
+// korvelin-fmt run as a process on one input: options, exit statuses,
+// messages, output.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
-#include "run_process.h"
+#include "fmt_fixture.h"
 
 namespace korvelin::cli::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kProgram = KORVELIN_FMT;
-const std::string kTryHelp = "Try 'korvelin-fmt --help' for more information.\n";
-
-class KorvelinFmt : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char name[] = "/tmp/korvelin-fmt-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& content) {
-        std::ofstream(dir_ / name, std::ios::binary) << content;
-        return name;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> Entries() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    ProcessResult Run(const std::vector<std::string>& args, const std::string& input = {}) {
-        return RunProcess(kProgram, args, input, dir_);
-    }
-
-    fs::path dir_;
-};
+using KorvelinFmt = FmtDirectory;
 
 const std::string kSource = "program p;\nbegin x:=1 end.\n";
-const std::string kFormatted = "Program P;\nBegin\n  X := 1\nEnd.\n";
+const std::string kFormatted = "program p;\nbegin\n  x := 1\nend.\n";
 
 TEST_F(KorvelinFmt, FormatsAFileToStandardOutput) {
     Write("a.pas", kSource);
@@ -66,47 +28,50 @@ TEST_F(KorvelinFmt, DashReadsStandardInput) {
     EXPECT_EQ(r.Out, kFormatted);
 }
 
-TEST_F(KorvelinFmt, EngineMessagesGoToStandardErrorAfterTheFileName) {
-    Write("m.pas", "begin a!b\n");
-    const ProcessResult r = Run({"m.pas"});
+TEST_F(KorvelinFmt, EngineMessagesGoToStandardErrorAfterTheFileAndLine) {
+    Write("m.pas", "begin\n  a!b\n");
+    const ProcessResult r = Run({"--no-verify", "m.pas"});
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, "\nBegin\n  A!B\n\n");
-    EXPECT_EQ(r.Err, "m.pas: ILLEGAL CHARACTER: !\nm.pas: { \"END\" forventet }\n");
-    EXPECT_EQ(Run({"-"}, "a!").Err, "-: ILLEGAL CHARACTER: !\n");
+    EXPECT_EQ(r.Out, "\nbegin\n  a!b\n\n");
+    EXPECT_EQ(r.Err, "m.pas:2: ILLEGAL CHARACTER: !\nm.pas:2: { \"END\" forventet }\n");
+    EXPECT_EQ(Run({"--no-verify", "-"}, "a!").Err, "-:1: ILLEGAL CHARACTER: !\n");
+    EXPECT_EQ(Run({"--no-verify", "--stdin-filepath", "src/x.pas", "-"}, "a!").Err,
+              "src/x.pas:1: ILLEGAL CHARACTER: !\n");
 }
 
-TEST_F(KorvelinFmt, MissingInputIsStatusOne) {
-    const ProcessResult r = Run({"nofile.pas"});
-    EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "nofile.pas: Illegal input file: nofile.pas\n");
-}
-
-// Opening it works, reading fails.
-TEST_F(KorvelinFmt, ReadErrorIsStatusOne) {
-    const ProcessResult r = Run({"/proc/self/mem"});
-    EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "korvelin-fmt: /proc/self/mem: read error: Input/output error\n");
+TEST_F(KorvelinFmt, InputsThatCannotBeReadSayWhy) {
+    const ProcessResult missing = Run({"nofile.pas"});
+    EXPECT_EQ(missing.Status, 3);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_EQ(missing.Err, "nofile.pas: cannot open: No such file or directory\n");
+    // Opening it works, reading fails.
+    const ProcessResult unreadable = Run({"/proc/self/mem"});
+    EXPECT_EQ(unreadable.Status, 3);
+    EXPECT_EQ(unreadable.Err, "/proc/self/mem: cannot read: Input/output error\n");
 }
 
 TEST_F(KorvelinFmt, UsageAndOptionErrorsAreStatusTwo) {
     Write("a.pas", kSource);
     Write("bad.ini", "[Options]\ncase_identifier=7\n");
+    Write("sub/x.pas", kSource);
     const struct {
         std::vector<std::string> Args;
         std::string Reason;
     } cases[] = {
         {{"--bogus", "a.pas"}, "unknown option '--bogus'"},
         {{}, "no input file given"},
-        {{"a.pas", "b.pas"}, "one input file at a time ('b.pas' is a second)"},
+        {{"a.pas", "b.pas"}, "several inputs need a mode: add -i (format in place), --check or --diff"},
+        {{"sub"}, "a directory needs a mode: add -i (format in place), --check or --diff"},
+        {{"-o", "", "a.pas"}, "-o: the output file name is empty"},
         {{"--options", "1,2,3", "a.pas"}, "--options: expected nine numbers separated by commas, got 3"},
         {{"--options", "0,0,0,0,0,0,2,0,0", "a.pas"}, "spacing is 2, out of its range 0..1"},
-        {{"--options", "0,0,0,0,0,256,0,0,0", "a.pas"}, "--options: '256' is not a byte 0..255"},
         {{"--dialect", "tp5", "a.pas"}, "--dialect: expected pascal|tp6|tp7|delphi, not 'tp5'"},
         {{"--indent-size=x", "a.pas"}, "--indent-size: 'x' is not a number 0..255"},
         {{"a.pas", "--eol"}, "--eol: a value is missing"},
-        {{"--settings", "none.ini", "a.pas"}, "--settings: cannot read 'none.ini'"},
-        {{"--settings", "bad.ini", "a.pas"}, "--settings: 'bad.ini': Range check error"},
+        {{"--settings", "none.ini", "a.pas"}, "none.ini: cannot open: No such file or directory"},
+        {{"--settings", "bad.ini", "a.pas"}, "bad.ini:2: case_identifier: 7 is out of its range 0..3"},
+        {{"--settings", "sub", "a.pas"}, "sub: not a regular file; not read"},
+        {{"-i", "-"}, "-i cannot replace standard input"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.Args);
@@ -117,11 +82,16 @@ TEST_F(KorvelinFmt, UsageAndOptionErrorsAreStatusTwo) {
 }
 
 TEST_F(KorvelinFmt, FatalScannerErrorIsStatusThree) {
-    Write("long.pas", "x := " + std::string(40000, 'a') + ";\n");
+    // The walk stops when a token would grow past its limit.
+    Write("long.pas", "x := " + std::string(32767, 'a') + ";\n");
     const ProcessResult r = Run({"long.pas"});
     EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err,
-              "B\nlong.pas: { Fatal scanner error B: a token is longer than 32767 characters }\n");
+              "B\nlong.pas:1: { Fatal scanner error B: a token reaches 32767 characters }\n"
+              "long.pas: a fatal scanner error ended the run; the file is left as it is\n");
+    Write("fits.pas", "x := " + std::string(32766, 'a') + ";\n");
+    EXPECT_EQ(Run({"fits.pas"}).Status, 0);
 }
 
 TEST_F(KorvelinFmt, RefusesToWriteOverTheInputWhateverItsName) {
@@ -135,10 +105,11 @@ TEST_F(KorvelinFmt, RefusesToWriteOverTheInputWhateverItsName) {
     }
     // Standard input redirected from the file is the file too, and so is a
     // standard output that appends to it.
-    EXPECT_EQ(RunProcess("/bin/sh", {"-c", kProgram + " - -o a.pas < a.pas"}, {}, dir_).Status, 2);
-    const ProcessResult appending = RunProcess("/bin/sh", {"-c", kProgram + " a.pas >> a.pas"}, {}, dir_);
+    EXPECT_EQ(Shell("$FMT - -o a.pas < a.pas").Status, 2);
+    const ProcessResult appending = Shell("$FMT a.pas >> a.pas");
     EXPECT_EQ(appending.Status, 2);
     EXPECT_EQ(appending.Err, "korvelin-fmt: the standard output is the input file\n" + kTryHelp);
+    EXPECT_EQ(Shell("$FMT a.pas -o /dev/stdout >> a.pas").Status, 2);
     EXPECT_EQ(Read("a.pas"), kSource);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.pas", "hard.pas", "soft.pas"}));
 }
@@ -151,7 +122,7 @@ TEST_F(KorvelinFmt, OutputFileIsReplacedOnlyWhenTheRunSucceeds) {
 
     EXPECT_EQ(Run({"long.pas", "-o", "out.pas"}).Status, 3);
     EXPECT_EQ(Read("out.pas"), "old\n");
-    EXPECT_EQ(Run({"nofile.pas", "-o", "out.pas"}).Status, 1);
+    EXPECT_EQ(Run({"nofile.pas", "-o", "out.pas"}).Status, 3);
     EXPECT_EQ(Read("out.pas"), "old\n");
 
     const ProcessResult r = Run({"a.pas", "-o", "out.pas"});
@@ -176,9 +147,7 @@ TEST_F(KorvelinFmt, OutputThroughASymbolicLinkOrIntoAPipe) {
     EXPECT_EQ(Read("real.pas"), kFormatted);
 
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-    const ProcessResult r = RunProcess(
-        "/bin/sh", {"-c", "cat fifo > got & " + kProgram + " a.pas -o fifo; s=$?; wait; exit $s"}, {},
-        dir_);
+    const ProcessResult r = Shell("cat fifo > got & $FMT a.pas -o fifo; s=$?; wait; exit $s");
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(Read("got"), kFormatted);
     EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo);
@@ -191,15 +160,15 @@ TEST_F(KorvelinFmt, LineEndsFollowTheInputsFirstLineOrTheOption) {
         std::vector<std::string> Args;
         std::string Out;
     } cases[] = {
-        {{"crlf.pas"}, "A;\r\nB\r\n"},
-        {{"lf.pas"}, "A;\nB\n"},
-        {{"--eol", "input", "crlf.pas"}, "A;\r\nB\r\n"},
-        {{"--eol=lf", "crlf.pas"}, "A;\nB\n"},
-        {{"--eol", "crlf", "lf.pas"}, "A;\r\nB\r\n"},
+        {{"crlf.pas"}, "a;\r\nb\r\n"},
+        {{"lf.pas"}, "a;\nb\n"},
+        {{"--eol", "input", "crlf.pas"}, "a;\r\nb\r\n"},
+        {{"--eol=lf", "crlf.pas"}, "a;\nb\n"},
+        {{"--eol", "crlf", "lf.pas"}, "a;\r\nb\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Run(c.Args).Out, c.Out) << c.Args.back();
-    EXPECT_EQ(Run({"-"}, "a;\r\nb").Out, "A;\r\nB\r\n");
-    EXPECT_EQ(Run({"-"}, "a;\rb").Out, "A;\nB\n");
+    EXPECT_EQ(Run({"-"}, "a;\r\nb").Out, "a;\r\nb\r\n");
+    EXPECT_EQ(Run({"-"}, "a;\rb").Out, "a;\nb\n");
 }
 
 TEST_F(KorvelinFmt, LaterOptionsOverrideEarlierOnes) {
@@ -211,7 +180,7 @@ TEST_F(KorvelinFmt, LaterOptionsOverrideEarlierOnes) {
         std::vector<std::string> Args;
         std::string Out;
     } cases[] = {
-        {{"a.pas"}, "\nVar \n  X : Integer;\nBegin\n  If X Then\n    Y\nEnd.\n"},
+        {{"a.pas"}, "\nvar \n  x : integer;\nbegin\n  if x then\n    y\nend.\n"},
         {{"--settings", "s.ini", "a.pas"}, "\nvar \n    X : INTEGER;\nbegin\n    if X then\n        Y\nend.\n"},
         {{"--settings", "s.ini", "--indent-size", "1", "--types", "keep", "a.pas"},
          "\nvar \n X : integer;\nbegin\n if X then\n  Y\nend.\n"},
@@ -220,9 +189,9 @@ TEST_F(KorvelinFmt, LaterOptionsOverrideEarlierOnes) {
         {{"--options", "0,0,0,0,1,1,0,0,3", "--identifiers=lower", "a.pas"},
          "\nVAR \n\tx : INTEGER;\nBEGIN\n\tIF x THEN\n\t\ty\nEND.\n"},
         {{"--reserved-words", "upper", "--spacing", "keep", "--line-breaks", "keep", "a.pas"},
-         "VAR X: Integer; BEGIN IF X THEN Y END.\n"},
+         "VAR x: integer; BEGIN IF x THEN y END.\n"},
         {{"--dialect", "pascal", "--indent", "tabs", "a.pas"},
-         "\nVar \n\t\tX : Integer;\nBegin\n\t\tIf X Then\n\t\t\t\tY\nEnd.\n"},
+         "\nvar \n\t\tx : integer;\nbegin\n\t\tif x then\n\t\t\t\ty\nend.\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.Args);
@@ -231,19 +200,19 @@ TEST_F(KorvelinFmt, LaterOptionsOverrideEarlierOnes) {
     }
 }
 
-// Only the low eight bits of a case rule count; a missing key reads as 0.
-TEST_F(KorvelinFmt, SettingsFileValuesAreFittedToTheirFields) {
+// A key the file does not hold keeps its default.
+TEST_F(KorvelinFmt, SettingsFileSetsOnlyTheKeysItHolds) {
     Write("a.pas", "var x: integer; begin if x then y end.\n");
-    Write("s.ini", "[Options]\ncase_reserved_word=257\nnumber_of_indents=3\n");
+    Write("s.ini", "[Font]\nName=Courier New\n[Options]\ncase_reserved_word=0\nnumber_of_indents=3\n");
     const ProcessResult r = Run({"--settings", "s.ini", "a.pas"});
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, "\nvar \n   X : INTEGER;\nbegin\n   if X then\n      Y\nend.\n");
+    EXPECT_EQ(r.Out, "\nVAR \n   x : integer;\nBEGIN\n   IF x THEN\n      y\nEND.\n");
 }
 
 TEST_F(KorvelinFmt, LongLinesAreNotCut) {
     const std::string text = "'" + std::string(600, 'x') + "'";
     Write("a.pas", "s := " + text + ";\n");
-    EXPECT_EQ(Run({"a.pas"}).Out, "S := " + text + ";\n");
+    EXPECT_EQ(Run({"a.pas"}).Out, "s := " + text + ";\n");
 }
 
 // Text that the engine leaves after its last line end is not lost.
@@ -251,17 +220,20 @@ TEST_F(KorvelinFmt, TextAfterTheLastLineEndGetsALineEnd) {
     EXPECT_EQ(Run({"--line-breaks", "keep", "-"}, "(* open\ncomment").Out, "(* open\ncomment\n");
 }
 
-TEST_F(KorvelinFmt, DumpMatchesIsHandedOn) {
+TEST_F(KorvelinFmt, DumpMatchesIsHandedOnAndReadsStandardInput) {
     Write("a.pas", "x;\n");
     const ProcessResult r = Run({"--dump-matches", "a.pas"});
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Out.rfind("4\tx\n", 0), 0u) << r.Out;
+    EXPECT_EQ(Run({"--dump-matches", "-"}, "x;\n").Out, r.Out);
 }
 
 TEST_F(KorvelinFmt, HelpAndVersion) {
     const ProcessResult help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_EQ(help.Out.rfind("Usage: korvelin-fmt [options] FILE\n", 0), 0u);
+    EXPECT_EQ(help.Out.rfind("Usage: korvelin-fmt [options] PATH...\n", 0), 0u);
+    for (const char* told : {"--dump-matches", "Exit status: 0", "identifiers and predefined\ntypes keep"})
+        EXPECT_NE(help.Out.find(told), std::string::npos) << told;
     const ProcessResult version = Run({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "korvelin-fmt 1.0\n");

@@ -183,7 +183,7 @@ TEST(FormatRun, FatalScannerErrorIsReportedAndTheRunFinished) {
     EXPECT_EQ(FormatMini("begin a; " + std::string(kMaxTokenLength, 'z'), host, ShowcaseOptions()),
               FormatAbandoned);
     EXPECT_EQ(host.Messages(),
-              (Lines{"{ Fatal scanner error B: a token is longer than 32767 characters }"}));
+              (Lines{"{ Fatal scanner error B: a token reaches 32767 characters }"}));
     EXPECT_EQ(host.Lines(), (Lines{"Begin", "  A;", "  "}));
 }
 

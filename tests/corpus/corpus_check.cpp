@@ -102,7 +102,9 @@ std::optional<RunFault> RunOutcomeFault(const FormatterRun& run, const std::stri
     switch (run.How) {
         case FormatterRun::Exited:
             if (run.Code == 0) return std::nullopt;
-            if (run.Code == 3) return RunFault{"fatal", {"scanner", what + ": a fatal scanner error"}};
+            // Status 3: not formatted, because of a fatal scanner error or an
+            // input that ends early (a NUL, or a Ctrl-Z before the end).
+            if (run.Code == 3) return RunFault{"fatal", {"unformatted", what + ": status 3, not formatted"}};
             return RunFault{"failed", {"exit" + std::to_string(run.Code),
                                        what + ": exit status " + std::to_string(run.Code)}};
         case FormatterRun::Signalled:
@@ -133,8 +135,10 @@ public:
 
 private:
     std::vector<std::string> Args(const OptionSet& set, const std::string& input) const {
-        std::vector<std::string> args;
-        if (set.Options) args = {"--options", set.Options};
+        // The checks here judge the engine's own result, so korvelin-fmt's
+        // refusal of a result that changed the code is turned off.
+        std::vector<std::string> args = {"--no-verify"};
+        if (set.Options) args.insert(args.end(), {"--options", set.Options});
         args.insert(args.end(), {"--eol", "lf", input});
         return args;
     }
@@ -234,7 +238,7 @@ void PrintSummary(const std::vector<CorpusFile>& files, const std::vector<FileRe
                     100.0 * double(long(files.size()) - long(unstable)) / double(std::max<std::size_t>(1, files.size())));
     }
     for (const auto& [key, cause] : report.Failures)
-        if (key.Check == "fatal") std::printf("  fatal scanner error: %s under %s\n", key.Path.c_str(), key.Set.c_str());
+        if (key.Check == "fatal") std::printf("  not formatted (status 3): %s under %s\n", key.Path.c_str(), key.Set.c_str());
 }
 
 void PrintEntries(const char* heading, const std::vector<std::pair<RunKey, std::string>>& entries) {
@@ -248,11 +252,10 @@ void PrintEntries(const char* heading, const std::vector<std::pair<RunKey, std::
 }
 
 int Compare(const Report& report, const KnownFailures& known, const std::string& knownPath) {
+    const ListChanges changes = CompareWithKnown(known, report.Failures);
     std::vector<std::pair<RunKey, std::string>> added, passing;
-    for (const auto& [key, cause] : report.Failures)
-        if (!known.count(key)) added.push_back({key, report.Details.at(key)});
-    for (const auto& [key, cause] : known)
-        if (!report.Failures.count(key)) passing.push_back({key, cause});
+    for (const RunKey& key : changes.Added) added.push_back({key, report.Details.at(key)});
+    for (const RunKey& key : changes.Passing) passing.push_back({key, known.at(key)});
     if (added.empty() && passing.empty()) {
         std::printf("corpus-check: the %zu failing runs are the known ones (%s)\n", known.size(),
                     knownPath.c_str());

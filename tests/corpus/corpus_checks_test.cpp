@@ -88,6 +88,18 @@ TEST(KnownFailures, WritesWhatItReadsAndRefusesMalformedLines) {
     EXPECT_THROW(ReadKnownFailures(path), std::runtime_error);
 }
 
+TEST(KnownFailures, TellsNewFailuresAndListedOnesThatPass) {
+    const RunKey a{"tokens", "defaults", "fpc/a.pas"}, b{"bytes", "defaults", "fpc/a.pas"},
+        c{"tokens", "2,2,2,2,0,2,0,0,3", "fpc/a.pas"};
+    const KnownFailures known{{a, "asm"}, {b, "%"}};
+    const KnownFailures found{{a, "literal"}, {c, "asm"}};  // a cause may change
+    const ListChanges changes = CompareWithKnown(known, found);
+    EXPECT_EQ(changes.Added, std::vector<RunKey>{c});
+    EXPECT_EQ(changes.Passing, std::vector<RunKey>{b});
+    EXPECT_TRUE(CompareWithKnown(found, found).Added.empty());
+    EXPECT_TRUE(CompareWithKnown(found, found).Passing.empty());
+}
+
 TEST(FormatterProcess, TellsExitSignalTimeoutAndFailureToStart) {
     const std::string out = testing::TempDir() + "formatter-process-test";
     const FormatterRun exited = RunFormatter("/bin/sh", {"-c", "echo hi; exit 3"}, out, 60);

@@ -6,6 +6,15 @@
 
 namespace korvelin::corpus {
 
+ListChanges CompareWithKnown(const KnownFailures& known, const KnownFailures& found) {
+    ListChanges changes;
+    for (const auto& [key, cause] : found)
+        if (!known.count(key)) changes.Added.push_back(key);
+    for (const auto& [key, cause] : known)
+        if (!found.count(key)) changes.Passing.push_back(key);
+    return changes;
+}
+
 KnownFailures ReadKnownFailures(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);

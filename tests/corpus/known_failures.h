@@ -6,6 +6,7 @@
 #include <compare>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace korvelin::corpus {
 
@@ -17,6 +18,14 @@ struct RunKey {
 };
 
 using KnownFailures = std::map<RunKey, std::string>;  // with each its cause
+
+// What a run found against the list: failures not listed, and listed ones
+// that no longer fail. The list is right when both are empty.
+struct ListChanges {
+    std::vector<RunKey> Added;
+    std::vector<RunKey> Passing;
+};
+ListChanges CompareWithKnown(const KnownFailures& known, const KnownFailures& found);
 
 // Throws std::runtime_error naming the file and line of a malformed entry.
 KnownFailures ReadKnownFailures(const std::string& path);

@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FormatText(source, writeText, writeNewLine, reportMessage, options, choices);
         if (!InRange(options)) Fail("options out of range were accepted");
         if (result == FormatDone) {
-            // Only the code characters: the illegal ones may be dropped.
-            const std::string difference = corpus::CompareCode(source, output, corpus::Characters::Code);
+            const std::string difference = corpus::CompareCode(source, output);
             if (!difference.empty()) Fail(difference);
         }
     } catch (const ERangeError&) {

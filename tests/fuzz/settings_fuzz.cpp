@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ERangeError& e) {
         if (std::string(e.what()) != "Range check error") Fail(std::string("range error: ") + e.what());
     } catch (const EInOutError& e) {
-        if (std::string(e.what()) != "Unable to write to " + file) Fail(std::string("write error: ") + e.what());
+        const std::string message = e.what();
+        // A file refused whole names itself and says it is left alone.
+        const bool refused = message.starts_with("The settings file " + file + " ") &&
+                             message.ends_with(": it is neither read nor written over");
+        if (message != "Unable to write to " + file && !refused) Fail("write error: " + message);
     }
     return 0;
 }

@@ -98,16 +98,14 @@ TEST_F(HostileInput, RandomBytes) {
     std::mt19937 random(20261222);
     std::string bytes(2 * 1024 * 1024, '\0');
     for (char& c : bytes) c = char(random() & 0xFF);
-    // No NUL, so that the whole file is read rather than its first bytes.
+    // No NUL and no Ctrl-Z, so that the whole file is read rather than its
+    // first bytes.
     for (char& c : bytes)
-        if (c == 0) c = 'x';
+        if (c == 0 || c == 26) c = 'x';
     const FmtRun run = Format({"--eol", "lf", Write("random.pas", bytes)});
     EXPECT_EQ(run.Signal, 0);
     ASSERT_TRUE(run.Status == 0 || run.Status == 3) << run.Status;
-    if (run.Status == 0) {
-        // Only the code characters: the illegal ones may be dropped.
-        EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out, korvelin::corpus::Characters::Code), "");
-    }
+    if (run.Status == 0) EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out), "");
     EXPECT_NE(run.Err.find("ILLEGAL CHARACTER: "), std::string::npos);
 }
 
@@ -118,8 +116,8 @@ TEST_F(HostileInput, AMillionNestedBlocks) {
     const FmtRun run = Format({"--eol", "lf", "--indent-size", "0", Write("nested.pas", source)});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(Count(run.Out, "Begin"), depth);
-    EXPECT_EQ(Count(run.Out, "End"), depth);
+    EXPECT_EQ(Count(run.Out, "begin"), depth);
+    EXPECT_EQ(Count(run.Out, "end"), depth);
 }
 
 TEST_F(HostileInput, AHundredMegabytesStreamWithLittleMemory) {
@@ -151,11 +149,13 @@ TEST_F(HostileInput, ALineOfTwoHundredThousandTokens) {
 TEST_F(HostileInput, InputsThatAreNoSourceFile) {
     const std::string missing = (dir_ / "missing.pas").string();
     const FmtRun dir = Format({dir_.string()});
-    EXPECT_EQ(dir.Status, 1);
-    EXPECT_EQ(dir.Err, dir_.string() + ": Illegal input file: " + dir_.string() + "\n");
+    EXPECT_EQ(dir.Status, 2);
+    EXPECT_EQ(dir.Err,
+              "korvelin-fmt: a directory needs a mode: add -i (format in place), --check or --diff\n"
+              "Try 'korvelin-fmt --help' for more information.\n");
     const FmtRun gone = Format({missing});
-    EXPECT_EQ(gone.Status, 1);
-    EXPECT_EQ(gone.Err, missing + ": Illegal input file: " + missing + "\n");
+    EXPECT_EQ(gone.Status, 3);
+    EXPECT_EQ(gone.Err, missing + ": cannot open: No such file or directory\n");
     const FmtRun empty = Format({"--eol", "lf", Write("empty.pas", "")});
     EXPECT_EQ(empty.Status, 0);
     EXPECT_EQ(empty.Out, "\n");
@@ -171,7 +171,7 @@ TEST_F(HostileInput, APathLongerThan300Characters) {
     std::ofstream(path) << "begin x end.\n";
     const FmtRun run = Format({"--eol", "lf", path});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, "\nBegin\n  X\nEnd.\n");
+    EXPECT_EQ(run.Out, "\nbegin\n  x\nend.\n");
 }
 
 }  // namespace

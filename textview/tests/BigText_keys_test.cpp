@@ -59,7 +59,7 @@ TEST_F(TBigTextKeys, EachRowOfTheTable) {
         {"Ctrl+Shift+Left", Qt::Key_Left, ctrlShift, kStartColumn - 1, kStartLine},
         {"Ctrl+Shift+Home", Qt::Key_Home, ctrlShift, 0, kStartLine},
         {"Ctrl+Alt+End", Qt::Key_End, Qt::ControlModifier | Qt::AltModifier, lastColumn, kStartLine},
-        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, kStartColumn, kStartLine + 1},
+        {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, kStartColumn + 1, kStartLine},
         {"Alt+F3", Qt::Key_F3, Qt::AltModifier, kStartColumn, 0},
         // Ctrl alone finds no row for these keys.
         {"Ctrl+Up", Qt::Key_Up, ctrl, kStartColumn, kStartLine},
@@ -74,6 +74,36 @@ TEST_F(TBigTextKeys, EachRowOfTheTable) {
         EXPECT_EQ(view.HorzPos(), c.horzPos);
         EXPECT_EQ(view.VertPos(), c.vertPos);
     }
+}
+
+// Shift with Up, Down, Page Up and Page Down selects lines instead; the view
+// follows the caret line.
+TEST_F(TBigTextKeys, ShiftArrowsSelectWholeLines) {
+    const std::int32_t lines = view.VisibleLines();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::int32_t first;
+        std::int32_t last;
+    } cases[] = {
+        {"Shift+Down starts at the first line in view", Qt::Key_Down, Qt::ShiftModifier, kStartLine, kStartLine},
+        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, kStartLine, kStartLine + 1},
+        {"Shift+Page Down", Qt::Key_PageDown, Qt::ShiftModifier, kStartLine, kStartLine + 1 + lines},
+        {"Shift+Page Up", Qt::Key_PageUp, Qt::ShiftModifier, kStartLine, kStartLine + 1},
+        {"Shift+Up", Qt::Key_Up, Qt::ShiftModifier, kStartLine, kStartLine},
+        {"Shift+Up past the anchor", Qt::Key_Up, Qt::ShiftModifier, kStartLine - 1, kStartLine},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 0, view.Count() - 1},
+    };
+    view.ScrollTo(0, kStartLine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(&view, c.key, c.modifiers);
+        EXPECT_EQ(view.SelectionFirst(), c.first);
+        EXPECT_EQ(view.SelectionLast(), c.last);
+    }
+    // The caret line after Shift+Page Down lay below the window: the view followed it.
+    EXPECT_EQ(view.VertPos(), kStartLine - 1);
 }
 
 TEST_F(TBigTextKeys, KeysStopAtTheEnds) {

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -111,48 +112,28 @@ TEST_F(TBigTextPaint, ForeColorDrawsTheCharacters) {
     EXPECT_TRUE(red);
 }
 
-// An ampersand is not shown and underlines the next character; two show one.
-TEST_F(TBigTextPaint, AmpersandUnderlinesTheNextCharacter) {
-    view.AddLine("a&bc", false);  // row 0
-    view.AddLine("abc", false);   // row 1
-    view.AddLine("a&&c", false);  // row 2
-    view.AddLine("a&c", false);   // row 3
+// An ampersand is a character of the text: drawn as it stands, never as a
+// mnemonic, in the same pixels as a painter draws the plain text.
+TEST_F(TBigTextPaint, AmpersandIsDrawnAsItStands) {
+    const char* const lines[] = {"a&bc", "a&&c", "x := a & b;"};
+    for (const char* line : lines) view.AddLine(line, false);
     view.RecalcRange();
     const QImage image = Shot(view);
-    const int height = view.LineHeight();
-    const QFontMetrics metrics(view.Font());
-    const int ascent = metrics.ascent();
-    auto differs = [&](int rowA, int rowB, int x, int y) {
-        return image.pixelColor(x, rowA * height + y) != image.pixelColor(x, rowB * height + y);
-    };
-    int underlined = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < 4 * view.CharWidth(); ++x) {
-            if (!differs(0, 1, x, y)) continue;
-            // Only below the baseline, and only under the b.
-            EXPECT_GT(y, ascent - 1) << x << "," << y;
-            EXPECT_GE(x, metrics.horizontalAdvance(QStringLiteral("a")) - 1) << x << "," << y;
-            EXPECT_LE(x, metrics.horizontalAdvance(QStringLiteral("ab")) + 1) << x << "," << y;
-            ++underlined;
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(lines[row]);
+        QImage expected(image.width(), view.LineHeight(), QImage::Format_RGB32);
+        expected.fill(QColor(10, 20, 30));
+        {
+            QPainter painter(&expected);
+            painter.setFont(view.Font());
+            painter.setPen(Qt::black);
+            painter.setBackgroundMode(Qt::OpaqueMode);
+            painter.setBackground(Qt::white);
+            painter.drawText(QRect(0, 0, image.width(), view.LineHeight()), Qt::TextSingleLine | Qt::AlignTop,
+                             QString::fromLatin1(lines[row]));
         }
+        EXPECT_EQ(image.copy(0, row * view.LineHeight(), image.width(), view.LineHeight()), expected);
     }
-    EXPECT_GT(underlined, 0);
-
-    // The width a line's text takes: it is drawn on the line's white, the
-    // rest of the row shows the view's background.
-    auto shownWidth = [&](int row) {
-        int width = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            for (int y = row * height; y < (row + 1) * height; ++y) {
-                if (image.pixelColor(x, y) != QColor(10, 20, 30)) width = x + 1;
-            }
-        }
-        return width;
-    };
-    EXPECT_NEAR(shownWidth(0), metrics.horizontalAdvance(QStringLiteral("abc")), 1);
-    EXPECT_NEAR(shownWidth(1), metrics.horizontalAdvance(QStringLiteral("abc")), 1);
-    EXPECT_NEAR(shownWidth(2), metrics.horizontalAdvance(QStringLiteral("a&c")), 1);
-    EXPECT_NEAR(shownWidth(3), metrics.horizontalAdvance(QStringLiteral("ac")), 1);
 }
 
 // What reached the screen (the window's backing store) against a fresh

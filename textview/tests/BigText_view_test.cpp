@@ -84,6 +84,30 @@ TEST(TBigText, ParentFontDoesNotReachTheView) {
     EXPECT_EQ(view->LineHeight(), QFontMetrics(view->Font()).height() + QFontMetrics(view->Font()).leading());
 }
 
+// The painter fills a font's open attributes from the widget's font; the
+// view's own font leaves none open, so an italic bold window changes nothing.
+TEST(TBigText, ItalicBoldParentFontChangesNoPixel) {
+    const auto shot = [](const QFont& parentFont) {
+        QWidget parent;
+        parent.setFont(parentFont);
+        auto* view = new TBigText(&parent);
+        view->SetScrollBars(ssNone);
+        view->setGeometry(0, 0, 200, 60);
+        view->AddLine("begin x := 1 end;", false);
+        parent.resize(200, 60);
+        ShowView(parent);
+        view->RecalcRange();
+        EXPECT_FALSE(view->Font().italic());
+        EXPECT_EQ(view->Font().weight(), QFont::Normal);
+        return view->viewport()->grab().toImage();
+    };
+    QFont styled(QStringLiteral("DejaVu Sans"), 14);
+    styled.setItalic(true);
+    styled.setBold(true);
+    styled.setStyleName(QStringLiteral("Bold Oblique"));
+    EXPECT_EQ(shot(styled), shot(QFont()));
+}
+
 TEST(TBigText, CountIsMinusOneWhileTheStoresDiffer) {
     OpenBigText view;
     AddNumberedLines(view, 0, 3);

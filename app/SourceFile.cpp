@@ -1,0 +1,98 @@
+#include "SourceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "errors.h"
+
+namespace korvelin::app {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+// Enough of the text to tell UTF-16 from 8-bit text.
+constexpr std::size_t kUtf16Sample = 4096;
+
+[[noreturn]] void Fail(const char* what, const std::string& fileName, int error) {
+    throw EInOutError(std::string(what) + fileName + ": " + std::strerror(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : Fd(fd) {}
+    ~FileDescriptor() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    const int Fd;
+};
+
+}  // namespace
+
+std::string ReadSourceFile(const std::string& fileName, const std::function<void()>& progress) {
+    int fd;
+    do {
+        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) Fail("Cannot open file ", fileName, errno);
+    const FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) Fail("Cannot open file ", fileName, errno);
+    if (S_ISDIR(info.st_mode)) Fail("Cannot open file ", fileName, EISDIR);
+
+    std::string text;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+    for (;;) {
+        const std::size_t used = text.size();
+        text.resize(used + kChunk);
+        ssize_t n;
+        do {
+            n = ::read(fd, text.data() + used, kChunk);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) Fail("Cannot read file ", fileName, errno);
+        text.resize(used + static_cast<std::size_t>(n));
+        if (n == 0) break;
+        if (progress) progress();
+    }
+    if (IsUtf16Text(text))
+        throw EInOutError("Cannot format " + fileName +
+                          ": it is UTF-16 text; Korvelin reads 8-bit and UTF-8 text only");
+    return text;
+}
+
+bool IsUtf16Text(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+    const std::string_view sample = bytes.substr(0, std::min(bytes.size(), kUtf16Sample) & ~std::size_t{1});
+    if (sample.size() < 4) return false;
+    std::size_t nul[2] = {0, 0};
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        if (sample[i] == '\0') ++nul[i % 2];
+    const std::size_t half = sample.size() / 2;
+    // Plain UTF-16 text: one half nearly all NUL (the high bytes of Latin
+    // characters), the other nearly none.
+    for (int side = 0; side < 2; ++side)
+        if (nul[side] * 10 >= half * 9 && nul[1 - side] * 10 <= half) return true;
+    return false;
+}
+
+std::string EarlyEnd(std::string_view bytes) {
+    const std::size_t stop = bytes.find_first_of(std::string_view("\0\x1A", 2));
+    if (stop == std::string_view::npos) return {};
+    if (bytes[stop] == '\0') return "a NUL character at byte " + std::to_string(stop);
+    if (bytes.find_first_not_of(" \t\r\n", stop + 1) == std::string_view::npos) return {};
+    return "a Ctrl-Z character at byte " + std::to_string(stop);
+}
+
+std::string_view SourceLineEnd(std::string_view bytes) {
+    const std::size_t end = bytes.find_first_of("\r\n");
+    if (end == std::string_view::npos || bytes[end] == '\n') return "\n";
+    return end + 1 < bytes.size() && bytes[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
+}  // namespace korvelin::app

@@ -1,0 +1,159 @@
+#include "batch.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include "errors.h"
+#include "output_target.h"
+#include "scanner.h"
+#include "source_text.h"
+#include "unified_diff.h"
+
+namespace korvelin::cli {
+
+namespace {
+
+struct FileOutcome {
+    std::string Out, Err;
+    std::size_t Bytes = 0;
+    bool Changed = false;
+    bool Failed = false;
+    bool Done = false;
+};
+
+FileOutcome FormatOne(const CommandLine& line, const BatchFile& file) {
+    FileOutcome outcome;
+    // Each worker's buffers keep their room from file to file: fresh ones
+    // would cost a page fault per page of every file.
+    thread_local std::string source;
+    thread_local FormattedSource result;
+    std::string reason;
+    if (!ReadWholeFile(file.Path, source, reason)) {
+        outcome.Err = file.ShownName + ": " + reason + "\n";
+        outcome.Failed = true;
+        return outcome;
+    }
+    outcome.Bytes = source.size();
+    FormatSource(file.Request, source, result);
+    outcome.Err = result.Messages;
+    if (!result.Refusal.empty()) {
+        outcome.Err += result.Refusal + "\n";
+        outcome.Failed = true;
+        return outcome;
+    }
+    outcome.Changed = result.Text != source;
+    if (!outcome.Changed) return outcome;
+    switch (line.Run) {
+    case Mode::Check: outcome.Out = file.ShownName + "\n"; break;
+    case Mode::Diff: outcome.Out = UnifiedDiff(file.ShownName, source, result.Text); break;
+    case Mode::InPlace:
+        try {
+            OutputTarget target(file.Path);
+            target.Write(result.Text);
+            target.Commit();
+        } catch (const EInOutError& e) {
+            outcome.Err += file.ShownName + ": " + e.what() + "\n";
+            outcome.Failed = true;
+        }
+        break;
+    case Mode::Print: break;
+    }
+    return outcome;
+}
+
+// More files than this, and standard error a terminal: a progress line.
+constexpr std::size_t kProgressFrom = 36;
+
+class Progress {
+public:
+    Progress(bool shown, std::size_t total) : shown_(shown), total_(total) {}
+    void Show(std::size_t done, std::size_t bytes) {
+        if (!shown_) return;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::fprintf(stderr, "\r\033[Kkorvelin-fmt: %zu of %zu files, %.1f MB/s", done, total_,
+                     seconds > 0 ? double(bytes) / 1e6 / seconds : 0.0);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+    void Clear() {
+        if (drawn_) std::fputs("\r\033[K", stderr);
+        drawn_ = false;
+    }
+
+private:
+    bool shown_;
+    bool drawn_ = false;
+    std::size_t total_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
+             const std::vector<std::string>& earlyErrors) {
+    for (const std::string& e : earlyErrors) std::fprintf(stderr, "%s\n", e.c_str());
+    std::vector<FileOutcome> outcomes(files.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    auto work = [&] {
+        InitScanner(nullptr);
+        for (std::size_t i; (i = next++) < files.size();) {
+            FileOutcome outcome = FormatOne(line, files[i]);
+            std::lock_guard lock(mutex);
+            outcomes[i] = std::move(outcome);
+            outcomes[i].Done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t threads = std::min<std::size_t>(std::size_t(jobs), files.size());
+    for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+
+    Progress progress(!line.Quiet && files.size() > kProgressFrom && ::isatty(2), files.size());
+    std::size_t changed = 0, failed = earlyErrors.size(), bytes = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileOutcome outcome;
+        {
+            std::unique_lock lock(mutex);
+            while (!outcomes[i].Done) {
+                if (finished.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::timeout) {
+                    lock.unlock();
+                    progress.Show(i, bytes);
+                    lock.lock();
+                }
+            }
+            outcome = std::move(outcomes[i]);
+            outcomes[i] = FileOutcome{};
+        }
+        bytes += outcome.Bytes;
+        changed += outcome.Changed && !outcome.Failed;
+        failed += outcome.Failed;
+        if (!outcome.Err.empty() || !outcome.Out.empty()) progress.Clear();
+        std::fputs(outcome.Err.c_str(), stderr);
+        std::fwrite(outcome.Out.data(), 1, outcome.Out.size(), stdout);
+        if (i % 16 == 0) progress.Show(i + 1, bytes);
+    }
+    for (std::thread& t : workers) t.join();
+    progress.Clear();
+    std::fflush(stdout);
+    const std::size_t seen = files.size();
+    std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed\n", seen,
+                 seen == 1 ? "" : "s", changed,
+                 line.Run == Mode::InPlace ? "reformatted" : "would be reformatted",
+                 seen - changed - (failed - earlyErrors.size()), failed);
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "korvelin-fmt: cannot write the standard output\n");
+        return 3;
+    }
+    if (failed) return 3;
+    return changed && line.Run != Mode::InPlace ? 1 : 0;
+}
+
+}  // namespace korvelin::cli

@@ -1,0 +1,23 @@
+#pragma once
+// Many files formatted at a time, their results reported in input order.
+#include <string>
+#include <vector>
+
+#include "format_source.h"
+#include "options.h"
+
+namespace korvelin::cli {
+
+struct BatchFile {
+    std::string Path;       // as read; "-" is standard input
+    std::string ShownName;  // in messages and diffs
+    FormatRequest Request;
+};
+
+// Formats the files on jobs threads in the line's mode (-i, --check,
+// --diff); writes each file's output and messages in order, a progress line
+// when standard error is a terminal, and a summary. Returns the exit status.
+int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
+             const std::vector<std::string>& earlyErrors);
+
+}  // namespace korvelin::cli

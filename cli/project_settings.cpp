@@ -1,0 +1,159 @@
+#include "project_settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvelin::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The file's text, read with the size limit; throws UsageError.
+std::string ReadLimited(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw UsageError(path + ": cannot open: " + std::strerror(errno));
+    struct stat st;
+    std::string text;
+    int error = 0;
+    const char* problem = nullptr;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "not a regular file; not read";
+    } else {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) break;
+            text.append(buffer, std::size_t(n));
+            if (text.size() > kMaxSettingsBytes) {
+                problem = "larger than 1 MB; not read";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (error) throw UsageError(path + ": cannot read: " + std::strerror(error));
+    if (problem) throw UsageError(path + ": " + problem);
+    return text;
+}
+
+}  // namespace
+
+OptionOverrides ParseSettingsText(const std::string& name, std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    OptionOverrides found;
+    bool inOptions = false;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        const std::string_view line = Trimmed(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string where = name + ":" + std::to_string(lineNumber) + ": ";
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') throw UsageError(where + "a section name without its ']'");
+            inOptions = SameWord(Trimmed(line.substr(1, line.size() - 2)), "Options");
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            throw UsageError(where + "neither a section, a key=value line nor a comment");
+        if (!inOptions) continue;
+        const std::string_view key = Trimmed(line.substr(0, eq));
+        const std::string_view value = Trimmed(line.substr(eq + 1));
+        const auto fields = OptionFields();
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const OptionField& f) { return SameWord(f.Key, key); });
+        if (field == fields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
+        int number = 0;
+        const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || ec != std::errc() || stop != value.data() + value.size())
+            throw UsageError(where + field->Key + ": '" + std::string(value) + "' is not a number");
+        if (number < 0 || number > field->Highest)
+            throw UsageError(where + field->Key + ": " + std::string(value) +
+                             " is out of its range 0.." + std::to_string(field->Highest));
+        found.SetField(int(field - fields.begin()), std::uint8_t(number));
+    }
+    return found;
+}
+
+OptionOverrides ReadSettingsOverrides(const std::string& path) {
+    return ParseSettingsText(path, ReadLimited(path));
+}
+
+const ProjectSettings::Found& ProjectSettings::FoundFrom(const std::string& directory) {
+    if (auto it = byDirectory_.find(directory); it != byDirectory_.end()) return it->second;
+    Found found;
+    const fs::path dir(directory);
+    std::error_code ec;
+    const fs::path candidate = dir / kProjectSettingsName;
+    if (fs::exists(candidate, ec)) {
+        found.File = candidate.string();
+        found.Values = ReadSettingsOverrides(found.File);
+    } else if (!fs::exists(dir / ".git", ec) && dir.has_parent_path() && dir.parent_path() != dir) {
+        found = FoundFrom(dir.parent_path().string());
+    }
+    return byDirectory_.emplace(directory, std::move(found)).first->second;
+}
+
+namespace {
+
+// The directory a path's settings are looked for from.
+std::string StartDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec).lexically_normal();
+    if (!fs::is_directory(p, ec)) p = p.parent_path();
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+FormatOptions ProjectSettings::OptionsFor(const std::string& path) {
+    FormatOptions options = kDefaultOptions;
+    if (!line_.Settings) FoundFrom(StartDirectory(path)).Values.ApplyTo(options);
+    line_.Overrides.ApplyTo(options);
+    return options;
+}
+
+std::string ProjectSettings::SourceFor(const std::string& path) {
+    if (line_.Settings) return *line_.Settings;
+    return FoundFrom(StartDirectory(path)).File;
+}
+
+std::string ProjectSettings::PrintConfig(const std::string& path) {
+    const FormatOptions options = OptionsFor(path);
+    const std::string source = SourceFor(path);
+    std::string text = source.empty() ? "; no settings file: defaults\n" : "; from " + source + "\n";
+    text += "[Options]\n";
+    const auto fields = OptionFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        text += std::string(fields[i].Key) + "=" + std::to_string(FieldOf(options, int(i))) + "\n";
+    return text;
+}
+
+}  // namespace korvelin::cli

@@ -1,0 +1,89 @@
+#include "source_text.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvelin::cli {
+
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+    text.clear();
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+    } else {
+        // A regular file is read in one piece of its size (and one more byte,
+        // to see its end): room beyond it would be cleared for nothing.
+        const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+        constexpr std::size_t kTail = 4096;  // what a sized read asks for after the size
+        std::size_t chunk = sized ? std::size_t(st.st_size) + 1 : 64 * 1024;
+        if (sized) text.reserve(chunk + kTail);
+        for (;;) {
+            const std::size_t used = text.size();
+            text.resize(used + chunk);
+            const ssize_t n = ::read(fd, text.data() + used, chunk);
+            text.resize(used + std::size_t(n > 0 ? n : 0));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) break;
+            chunk = sized ? kTail : std::min<std::size_t>(chunk * 2, 1024 * 1024);
+        }
+    }
+    if (!standardInput) ::close(fd);
+    if (error) {
+        reason = std::string("cannot read: ") + std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
+bool FirstLineEndsWithCrLf(std::string_view text) {
+    // Ctrl-Z and NUL end the input for the engine, so its first line too.
+    const std::size_t end = text.find_first_of(std::string_view("\r\n\x1a\0", 4));
+    return end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
+           text[end + 1] == '\n';
+}
+
+std::string RefusedEncoding(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return "UTF-16 text (it starts with a byte order mark); convert it to UTF-8 or to an "
+               "8-bit code page first";
+    // Without a mark: text in UTF-16 has a NUL in nearly every other byte.
+    const std::size_t n = std::min<std::size_t>(text.size(), 4096) & ~std::size_t(1);
+    if (n < 4) return "";
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < n; ++i)
+        if (text[i] == '\0') ++zeros[i & 1];
+    const std::size_t half = n / 2;
+    for (int parity = 0; parity < 2; ++parity)
+        if (zeros[parity] * 2 >= half && zeros[1 - parity] * 20 <= half)
+            return "UTF-16 text (a NUL in every other byte); convert it to UTF-8 or to an 8-bit "
+                   "code page first";
+    return "";
+}
+
+std::string EarlyEnd(std::string_view text) {
+    // Two plain searches: find_first_of would look each byte up in the set.
+    const std::size_t nul = text.find('\0'), ctrlZ = text.substr(0, nul).find('\x1a');
+    const std::size_t at = std::min(nul, ctrlZ);
+    if (at == std::string_view::npos) return "";
+    if (text[at] == '\0')
+        return "a NUL character at byte offset " + std::to_string(at) + " ends the input early";
+    if (text.find_first_not_of(" \t\r\n\x1a", at) == std::string_view::npos) return "";
+    return "a Ctrl-Z character at byte offset " + std::to_string(at) +
+           " ends the input before its end";
+}
+
+}  // namespace korvelin::cli

@@ -1,0 +1,26 @@
+#pragma once
+// A source file read whole, and what can be told of it before formatting:
+// its line ends, text the engine would not read, UTF-16.
+#include <string>
+#include <string_view>
+
+namespace korvelin::cli {
+
+// Reads the named file ("-": standard input) whole into text, whose room
+// is reused. On failure returns false and sets reason to the system's
+// reason ("cannot open: ...").
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason);
+
+// True when the text's first line ends with CR LF.
+bool FirstLineEndsWithCrLf(std::string_view text);
+
+// Why the text is not Pascal source the engine can read ("" when it is):
+// UTF-16 text is refused before formatting.
+std::string RefusedEncoding(std::string_view text);
+
+// Where the engine's reading would stop before the end of the text: at a
+// NUL, or at a Ctrl-Z that more than blanks and line ends follow (a Ctrl-Z
+// at the end is how old DOS files end). "" when it reads all of it.
+std::string EarlyEnd(std::string_view text);
+
+}  // namespace korvelin::cli

@@ -1,0 +1,68 @@
+#include "temporary_files.h"
+
+#include <array>
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvelin::cli {
+
+namespace {
+
+// One slot per job at a time; the signal handler reads them without locks.
+// Constant-initialised, so that the untouched slots cost no memory.
+struct Slot {
+    std::atomic<bool> Used{false};
+    std::atomic<bool> Live{false};  // Path is complete
+    char Path[PATH_MAX];
+};
+constinit std::array<Slot, 1040> Slots{};
+
+extern "C" void RemoveAndEnd(int signal) {
+    for (Slot& slot : Slots)
+        if (slot.Live.load(std::memory_order_acquire)) ::unlink(slot.Path);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+}  // namespace
+
+void OpenMissingStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0) {
+            // The lowest free number is fd itself.
+            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) ::close(opened);
+        }
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = RemoveAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&action.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(signal, &action, nullptr);
+}
+
+int RegisterTemporaryFile(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (std::size_t i = 0; i < Slots.size(); ++i) {
+        bool expected = false;
+        if (!Slots[i].Used.compare_exchange_strong(expected, true)) continue;
+        std::memcpy(Slots[i].Path, path.c_str(), path.size() + 1);
+        Slots[i].Live.store(true, std::memory_order_release);
+        return int(i);
+    }
+    return -1;
+}
+
+void ForgetTemporaryFile(int slot) {
+    if (slot < 0) return;
+    Slots[std::size_t(slot)].Live.store(false, std::memory_order_release);
+    Slots[std::size_t(slot)].Used.store(false, std::memory_order_release);
+}
+
+}  // namespace korvelin::cli

@@ -1,0 +1,22 @@
+#pragma once
+// The process's own temporary files, removed when a signal ends it, and the
+// standard descriptors it relies on.
+#include <string>
+
+namespace korvelin::cli {
+
+// Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that
+// no file opened later takes its number and receives what is meant for it.
+void OpenMissingStandardDescriptors();
+
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the registered files, then end
+// the process as the signal would have.
+void RemoveTemporaryFilesOnSignals();
+
+// A registered file is removed by those signals until it is forgotten.
+// Returns the slot; -1 when all slots are taken (the file is then only
+// removed by its owner).
+int RegisterTemporaryFile(const std::string& path);
+void ForgetTemporaryFile(int slot);
+
+}  // namespace korvelin::cli
