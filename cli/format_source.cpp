@@ -50,7 +50,7 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
             result.Messages += message;
             result.Messages += '\n';
         },
-        request.Options);
+        request.Options, request.Choices);
     writer.Finish();
     if (status == FormatAbandoned) {
         result.Refusal = name + ": a fatal scanner error ended the run" + kLeftAsItIs;

@@ -13,6 +13,7 @@ struct FormatRequest {
     FormatOptions Options;
     LineEnd Eol = LineEnd::Input;
     bool Verify = true;
+    FormatChoices Choices{true, true};
 };
 
 struct FormattedSource {

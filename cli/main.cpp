@@ -94,7 +94,7 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
             std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
                          int(message.size()), message.data());
         },
-        request.Options);
+        request.Options, request.Choices);
     CloseScannerInput();
     if (!writer.Finish())
         return NotFormatted("korvelin-fmt: cannot write the output: " +
@@ -171,7 +171,7 @@ int Format(const CommandLine& line) {
         for (const std::string& path : inputs.Files) {
             BatchFile file{path, ShownName(line, path), {}};
             file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
-                            line.Verify};
+                            line.Verify, line.Choices};
             files.push_back(std::move(file));
         }
     } catch (const UsageError& e) {

@@ -60,6 +60,10 @@ const NamedChoice kChoices[] = {
     {"--line-breaks", {"standard", "keep"}, SetField<7>},
     {"--dialect", {"pascal", "tp6", "tp7", "delphi"}, SetField<8>},
     {"--eol", {"input", "lf", "crlf"}, [](CommandLine& l, std::uint8_t i) { l.Eol = LineEnd(i); }},
+    {"--blank-lines", {"drop", "keep"},
+     [](CommandLine& l, std::uint8_t i) { l.Choices.keep_blank_lines = i == 1; }},
+    {"--trailing-comments", {"move", "keep"},
+     [](CommandLine& l, std::uint8_t i) { l.Choices.keep_trailing_comments = i == 1; }},
 };
 
 std::uint8_t Choose(const NamedChoice& choice, std::string_view value) {
@@ -284,10 +288,16 @@ std::string UsageText() {
            "      --dialect pascal|tp6|tp7|delphi\n"
            "                              which words are keywords\n"
            "      --options B0,...,B8     the nine option bytes in record order\n"
+           "      --blank-lines keep|drop\n"
+           "                              empty lines between code: one kept where the\n"
+           "                              source has some (with standard line breaks)\n"
+           "      --trailing-comments keep|move\n"
+           "                              a comment after code stays on the code's line,\n"
+           "                              or starts the next one\n"
            "Defaults: reserved words and directives lower case; identifiers and predefined\n"
            "types keep their case (it is part of external names, RTTI and streamed forms);\n"
            "spaces, 2 per level, one space, standard line breaks, Delphi\n"
-           "(--options 1,1,3,3,0,2,0,0,3).\n"
+           "(--options 1,1,3,3,0,2,0,0,3); blank lines and trailing comments kept.\n"
            "\n"
            "Project settings: the nearest korvelin.ini in a file's directory or above it\n"
            "(up to a directory holding .git) sets options in its section \"Options\", with\n"

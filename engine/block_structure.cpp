@@ -27,6 +27,7 @@ enum class Resume : std::uint8_t {
     OfAfterElseList,
     UnitAfterList,
     TryAfterList,
+    TryAfterExceptList,
     TryAfterHandlerList,
 };
 
@@ -155,6 +156,19 @@ Next Continue(Resume resume) {
         return Next::Return;
     case Resume::TryAfterList:
         if (Token() == TokFinally || Token() == TokExcept) {
+            const Resume after =
+                Token() == TokExcept ? Resume::TryAfterExceptList : Resume::TryAfterHandlerList;
+            IndentLess();
+            RequestNewLine();
+            WriteWord();
+            OpenLevel();
+            NextToken();
+            return Call(after, Next::StatementList);
+        }
+        [[fallthrough]];
+    case Resume::TryAfterExceptList:
+        // The handlers' ELSE: the statements for every other exception.
+        if (resume == Resume::TryAfterExceptList && Token() == TokElse) {
             IndentLess();
             RequestNewLine();
             WriteWord();
@@ -206,6 +220,9 @@ struct PendingScope {
 
 void NextToken() {
     Run.CurrentToken = TokenSource ? TokenSource() : Scan();
+    // Empty lines at the end stand between no two pieces of text (what the
+    // blocks still open write at the end is layout).
+    if (Run.CurrentToken == TokEndOfInput) Run.BlankLinePending = false;
     if (Run.CurrentToken == TokEndOfInput && !Run.NulReported) {
         if (InputEndedAtNul()) {
             Run.NulReported = true;

@@ -50,6 +50,13 @@ struct FormatOptions {
 };
 static_assert(sizeof(FormatOptions) == 9);
 
+// Engine choices beside the nine options; off, a run lays out as the nine
+// options alone say.
+struct FormatChoices {
+    bool keep_blank_lines = false;        // newlining 0: empty source lines between code give one empty output line
+    bool keep_trailing_comments = false;  // a comment after code on its source line stays on that output line
+};
+
 // Every byte within its field's range (number_of_indents takes any byte).
 constexpr bool InRange(const FormatOptions& o) {
     return o.case_reserved_word <= 3 && o.case_std_directive <= 3 && o.case_predef_type <= 3 &&

@@ -112,11 +112,13 @@ std::string FatalMessage(char letter) {
 // Steps 6 to 9 of a run, once its input is attached.
 std::int16_t FormatAttachedInput() {
     const FormatOptions options = Run.Options;
+    const FormatChoices choices = Run.Choices;
     const auto* writeText = Run.WriteText;
     const auto* writeNewLine = Run.WriteNewLine;
     const auto* reportMessage = Run.ReportMessage;
     Run = RunState{};
     Run.Options = options;
+    Run.Choices = choices;
     Run.WriteText = writeText;
     Run.WriteNewLine = writeNewLine;
     Run.ReportMessage = reportMessage;
@@ -147,13 +149,14 @@ std::int16_t FormatAttachedInput() {
 template <typename Open>
 std::int16_t RunOnInput(Open open, std::string_view nameForMessage, WriteTextProc& writeText,
                         WriteNewLineProc& writeNewLine, ReportMessageProc& reportMessage,
-                        const FormatOptions& options) {
+                        const FormatOptions& options, const FormatChoices& choices) {
     CheckOptions(options);
     RunGuard guard;
     Run.WriteText = &writeText;
     Run.WriteNewLine = &writeNewLine;
     Run.ReportMessage = &reportMessage;
     Run.Options = options;
+    Run.Choices = choices;
 
     CloseScannerInput();
     ResetScanner();
@@ -173,11 +176,11 @@ std::int16_t RunOnInput(Open open, std::string_view nameForMessage, WriteTextPro
 
 std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options) {
+                        FormatOptions options, FormatChoices choices) {
     const std::string name(fileName);
     try {
         return RunOnInput([&] { return OpenScannerFile(name.c_str()); }, name, writeText,
-                          writeNewLine, reportMessage, options);
+                          writeNewLine, reportMessage, options, choices);
     } catch (const EInOutError& e) {
         throw EInOutError(name + ": " + e.what());
     }
@@ -185,9 +188,9 @@ std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
 
 std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options) {
+                        FormatOptions options, FormatChoices choices) {
     return RunOnInput([&] { OpenScannerText(source); return true; }, "(text)", writeText,
-                      writeNewLine, reportMessage, options);
+                      writeNewLine, reportMessage, options, choices);
 }
 
 namespace output_detail {
@@ -196,6 +199,7 @@ namespace output_detail {
 // consecutive pieces of the same class.
 void WriteInPieces(std::string_view text, TokenClass cls) {
     Run.LastOutputChar = text.back();
+    Run.LineHasText = true;
     Run.LastTextMatch = CurrentMatchSerial();
     do {
         const std::string_view piece = text.substr(0, kMaxHostText);
@@ -205,8 +209,15 @@ void WriteInPieces(std::string_view text, TokenClass cls) {
 }
 
 void StartPendingLine() {
+    // Kept empty source lines give one empty line, unless the line being
+    // ended is already one (BreakLineNow's, or blanks alone).
+    if (Run.BlankLinePending) {
+        Run.BlankLinePending = false;
+        if (Run.LineHasText) HostWriteNewLine();
+    }
     if (Run.Options.newlining == 0) HostWriteNewLine();
     if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+    Run.LineHasText = false;
     Run.NewLinePending = false;
 }
 
@@ -223,6 +234,7 @@ void SeparateWords() {
 
 void HostWriteNewLine() {
     Run.LastOutputChar = 0;
+    Run.LineHasText = false;
     Run.LineEndsInLineComment = false;
     (*Run.WriteNewLine)();
 }
@@ -264,10 +276,15 @@ void RequestNewLine() { Run.NewLinePending = true; }
 // A line that ends in a // comment, or an assembler line, keeps its end:
 // what is pulled onto it would be commented out or join another statement.
 void CancelNewLine() {
-    if (!Run.LineEndsInLineComment && !Run.InAsm) Run.NewLinePending = false;
+    if (Run.LineEndsInLineComment || Run.InAsm) return;
+    Run.NewLinePending = false;
+    Run.BlankLinePending = false;  // a directive pulled back onto its heading's line
 }
 
+// The line it writes also serves as the empty line that kept empty source
+// lines ask for.
 void BreakLineNow() {
+    Run.BlankLinePending = false;
     RequestNewLine();
     EmitText({}, ClassLayout);
 }

@@ -35,21 +35,32 @@ enum FormatResult : std::int16_t {
 // after opening throw EInOutError.
 std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options);
+                        FormatOptions options, FormatChoices choices = {});
 
 // The same run over text in memory, read by the same line conventions.
 std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options);
+                        FormatOptions options, FormatChoices choices = {});
 
 // What the next OF belongs to in a declaration part.
 enum OfOwner : std::uint8_t { OfArray = 0, OfSet = 1, OfFile = 2, OfCase = 3 };
 
+// What the look-ahead of a rule told about the word after it (blanks, line
+// ends and comments between).
+enum NextWordLayout : std::uint8_t {
+    NextWordOwn = 0,          // the word's own layout
+    NextWordLeadWritten,      // CLASS or STRICT before it wrote the line break and level it asks for
+    NextWordMethodPointer,    // OBJECT after OF
+    NextWordHelper,           // HELPER after CLASS, RECORD or TYPE
+};
+
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
+inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
 
 // The state of the run in progress, set afresh at the start of every run.
 struct RunState {
     FormatOptions Options{};
+    FormatChoices Choices{};
     const WriteTextProc* WriteText = nullptr;
     const WriteNewLineProc* WriteNewLine = nullptr;
     const ReportMessageProc* ReportMessage = nullptr;
@@ -64,10 +75,22 @@ struct RunState {
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     bool VariantPartOpen = false;
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
+    // The variant parts (OF levels) open in each body, by TypeBodyDepth:
+    // nested variants open a level each, and the body's END closes them all.
+    std::uint8_t VariantLevels[kTrackedBodies] = {};
     bool InClassBody = false;
     bool ProcTypePending = false;   // PROCEDURE/FUNCTION after "=" is a type
     bool InInlineCode = false;
     bool InPropertyDecl = false;
+    std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
+    bool HelperForPending = false;  // the FOR of "helper for" is spaced
+    std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
+
+    // Blank lines and trailing comments kept (Choices).
+    std::uint32_t TextMatchAtLineEnd = 0;  // LastTextMatch when the last source line ended
+    bool BlankLinePending = false;   // empty source lines since the last text
+    bool LineHasText = false;        // the output line holds more than indentation and blanks
+    bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
     bool NulReported = false;       // the input ended at a NUL character
 
@@ -90,6 +113,10 @@ extern thread_local constinit RunState Run;
 inline void HostWriteText(std::string_view text, TokenClass cls);
 void HostWriteNewLine();
 void HostReportMessage(std::string_view text);
+
+// Whether nothing but blanks and line ends came since the last "=" (and a
+// PACKED after it): a CLASS or INTERFACE here is the type being declared.
+inline bool AfterEquals() { return Run.EqualsMatch != 0 && Run.LastTextMatch == Run.EqualsMatch; }
 
 // Output primitives.
 inline void EmitText(std::string_view text, TokenClass cls);
@@ -170,6 +197,7 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
     if (!text.empty()) {
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
+        Run.LineHasText = true;
     }
     (*Run.WriteText)(text, cls);
 }

@@ -27,6 +27,16 @@ void Directive(std::string_view word) {
 
 void PredefType(std::string_view word) { EmitPredefType(word); }
 
+std::uint8_t* VariantLevelsOfBody() {
+    const int depth = Run.TypeBodyDepth;
+    return depth >= 0 && depth < kTrackedBodies ? &Run.VariantLevels[depth] : nullptr;
+}
+
+void EnterTypeBody() {
+    ++Run.TypeBodyDepth;
+    if (std::uint8_t* levels = VariantLevelsOfBody()) *levels = 0;
+}
+
 void Case(std::string_view word) {
     EmitReservedWord(word);
     EmitSpace();
@@ -34,8 +44,10 @@ void Case(std::string_view word) {
     if (!Run.InStatementPart) Run.VariantPartOpen = true;
 }
 
+// The OF of ARRAY, SET or FILE is a type's also in a statement part (a
+// parameter list after a routine's body, which leaves InStatementPart set).
 void Of(std::string_view word) {
-    if (Run.InStatementPart) {
+    if (Run.InStatementPart && Run.OfContext == OfCase) {
         ScannerReturn(TokOf);
         return;
     }
@@ -44,6 +56,7 @@ void Of(std::string_view word) {
         // The variants of a record, one level deeper, one per line.
         IndentMore();
         RequestNewLine();
+        if (std::uint8_t* levels = VariantLevelsOfBody()) ++*levels;
     }
 }
 
@@ -73,10 +86,12 @@ void End(std::string_view word) {
     }
     // The end of a record, object or class body. The count may go below 0
     // when there is nothing to close (a unit's final END after declarations).
+    const std::uint8_t* levels = VariantLevelsOfBody();
+    int variants = levels ? *levels : Run.VariantPartOpen ? 1 : 0;
     --Run.TypeBodyDepth;
     if (Run.TypeBodyDepth == 0) Run.InClassBody = false;
     IndentLess();
-    if (Run.VariantPartOpen) IndentLess();
+    for (; variants > 0; --variants) IndentLess();
     Run.VariantPartOpen = false;
     RequestNewLine();
     EmitReservedWord(word);
@@ -102,11 +117,15 @@ void Const(std::string_view word) {
     if (!Run.InParentheses) OpenSection();
 }
 
-void Var(std::string_view word) {
+void VarLead() {
     if (!Run.InParentheses) {
         IndentLess();
         RequestNewLine();
     }
+}
+
+void Var(std::string_view word) {
+    if (Run.NextWord != NextWordLeadWritten) VarLead();
     WordAndSpace(word);
     if (!Run.InParentheses) OpenSection();
 }
@@ -130,6 +149,14 @@ void Label(std::string_view word) {
     Run.InStatementPart = false;
 }
 
+// After "=" it is a type, in the dialect that knows interface types.
+void Interface(std::string_view word) {
+    if (AfterEquals() && Run.Options.language_version == Delphi)
+        OpenClassBody(word);
+    else
+        UnitPart(word);
+}
+
 void UnitPart(std::string_view word) {
     BreakLineNow();
     RequestNewLine();
@@ -148,15 +175,21 @@ void Implementation(std::string_view word) {
     RequestNewLine();
 }
 
+// A procedural type is one also in a class body (a field's type, a nested
+// type).
 void RoutineHeading(std::string_view word) {
-    if (Run.InClassBody) {
-        RequestNewLine();
-        WordAndSpace(word);
-        return;
-    }
     if (Run.ProcTypePending) {
         Run.ProcTypePending = false;
         EmitReservedWord(word);
+        return;
+    }
+    if (Run.NextWord != NextWordLeadWritten) RoutineLead();
+    WordAndSpace(word);
+}
+
+void RoutineLead() {
+    if (Run.InClassBody) {
+        RequestNewLine();  // a method heading, one per line
         return;
     }
     // InStatementPart stays as it is: after a routine's body the next
@@ -164,19 +197,36 @@ void RoutineHeading(std::string_view word) {
     if (!Run.InStatementPart) IndentLess();
     BreakLineNow();
     RequestNewLine();
-    WordAndSpace(word);
 }
 
 void Record(std::string_view word) {
-    ++Run.TypeBodyDepth;
+    EnterTypeBody();
     EmitReservedWord(word);
     IndentMore();
     RequestNewLine();
 }
 
+// OBJECT after OF is the method pointer's, no body of its own.
 void ClassBody(std::string_view word) {
+    if (Run.NextWord == NextWordMethodPointer)
+        EmitReservedWord(word);
+    else
+        OpenClassBody(word);
+}
+
+// The line break comes with the ")" that closes the ancestor list.
+void OpenHeritageBody(std::string_view word) {
+    Run.NextWord = NextWordOwn;
+    Run.HeritageOpen = true;
     Run.InClassBody = true;
-    ++Run.TypeBodyDepth;
+    EnterTypeBody();
+    EmitReservedWord(word);
+    IndentMore();
+}
+
+void OpenClassBody(std::string_view word) {
+    Run.InClassBody = true;
+    EnterTypeBody();
     EmitReservedWord(word);
     IndentMore();
     RequestNewLine();
@@ -187,14 +237,18 @@ namespace {
 // The word one level out, at the level of the type's name; the members after
 // it one level in.
 void VisibilitySection(std::string_view word) {
-    IndentLess();
-    RequestNewLine();
+    if (Run.NextWord != NextWordLeadWritten) VisibilityLead();
     EmitReservedWord(word);
     IndentMore();
     RequestNewLine();
 }
 
 }  // namespace
+
+void VisibilityLead() {
+    IndentLess();
+    RequestNewLine();
+}
 
 void PrivateOrPublished(std::string_view word) {
     if (Run.InClassBody)
@@ -208,6 +262,22 @@ void Public(std::string_view word) {
         VisibilitySection(word);
     else
         EmitIdentifier(word);
+}
+
+// "= packed class" is a class type as "= class" is.
+void Packed(std::string_view word) {
+    const bool afterEquals = AfterEquals();
+    WordAndSpace(word);
+    if (afterEquals) Run.EqualsMatch = CurrentMatchSerial();
+}
+
+// The FOR of "helper for" stands between two words of the heading.
+void For(std::string_view word) {
+    if (Run.HelperForPending) {
+        Run.HelperForPending = false;
+        EmitSpace();
+    }
+    WordAndSpace(word);
 }
 
 void Property(std::string_view word) {

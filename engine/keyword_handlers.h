@@ -32,6 +32,11 @@ void OfOwnerWord(std::string_view word) {
     Run.OfContext = Owner;
 }
 
+// The variant levels open in the innermost type body (nullptr when too deep
+// to be tracked), and the count of open bodies raised with a fresh count.
+std::uint8_t* VariantLevelsOfBody();
+void EnterTypeBody();
+
 void Case(std::string_view word);
 void Of(std::string_view word);
 void Begin(std::string_view word);  // also INITIALIZATION
@@ -41,24 +46,32 @@ void End(std::string_view word);
 // Declaration sections.
 void Const(std::string_view word);
 void Var(std::string_view word);
+void VarLead();  // what VAR writes and changes before its word
 void TypeOrUses(std::string_view word);
 void Label(std::string_view word);
 
 // Unit parts.
-void UnitPart(std::string_view word);  // INTERFACE, EXPORTS
+void Interface(std::string_view word);  // a unit part, or a type after "="
+void UnitPart(std::string_view word);   // INTERFACE, EXPORTS
 void Implementation(std::string_view word);
 
 // PROCEDURE, FUNCTION, CONSTRUCTOR, DESTRUCTOR.
 void RoutineHeading(std::string_view word);
+void RoutineLead();  // what a routine heading writes and changes before its word
 
 // Type bodies.
 void Record(std::string_view word);
-void ClassBody(std::string_view word);  // OBJECT, CLASS
+void ClassBody(std::string_view word);      // OBJECT, CLASS
+void OpenClassBody(std::string_view word);  // the word, then its body one level deeper
+void OpenHeritageBody(std::string_view word);  // the same before an ancestor list
 
 // Visibility sections.
 void PrivateOrPublished(std::string_view word);  // a directive outside a class body
 void Public(std::string_view word);              // an identifier outside a class body
+void VisibilityLead();  // a visibility word's line break and level before it
 
+void Packed(std::string_view word);
+void For(std::string_view word);
 void Property(std::string_view word);
 void ReadOrWrite(std::string_view word);
 void Inline(std::string_view word);

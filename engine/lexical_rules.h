@@ -50,8 +50,24 @@ enum LexicalRule : int {
     RuleCompoundAssign = 43,  // += -= *= /=
     RuleShiftOp = 44,         // << >> ><
     RulePower = 45,           // **
+    RuleClassRoutine = 46,         // CLASS before PROCEDURE, FUNCTION, ... OPERATOR
+    RuleClassVar = 47,             // CLASS before VAR
+    RuleClassMember = 48,          // CLASS before PROPERTY, THREADVAR
+    RuleTypeWithoutBody = 49,      // CLASS; CLASS OF; OBJECT; <T: record, class>
+    RuleHeritageWithoutBody = 50,  // CLASS(Exception);
+    RuleInterfaceHeritage = 51,    // INTERFACE(
+    RuleOfObject = 52,             // OF before OBJECT: a method pointer
+    RuleProcTypeColon = 53,        // ":" before PROCEDURE or FUNCTION
+    RuleDispinterface = 54,
+    RuleStrictPrivate = 55,
+    RuleStrictProtected = 56,
+    RuleHelperType = 57,           // CLASS, RECORD or TYPE before HELPER ... FOR
+    RuleHelper = 58,
+    RuleInlineCode = 59,           // INLINE before "("
+    RuleExternalWithoutBody = 60,  // CLASS EXTERNAL 'java.lang' NAME 'Object';
+    RuleTypeWordAsName = 61,       // CLASS or OBJECT before ":"
 };
-inline constexpr int kRuleCount = 45;
+inline constexpr int kRuleCount = 61;
 
 enum StartCondition : int {
     StartInitial = 0,       // between runs; only rule 42 is active

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "format_run.h"
+#include "kept_layout.h"
+#include "keyword_handlers.h"
 #include "keywords.h"
 #include "lexical_rules.h"
+#include "lookahead_words.h"
 #include "parser_tokens.h"
 #include "reserved_word_table.h"
 #include "scanner.h"
@@ -45,6 +48,16 @@ void NewLine(std::string_view) {
         Run.LoneQuoteOnLine = false;
         UpdateQuietRules();
     }
+    NoteSourceLineEnd();
+}
+
+// A blank is no text of its line: a line of blanks is still an empty line.
+void WriteBlank(std::string_view text) {
+    const std::uint32_t lastText = Run.LastTextMatch;
+    const bool lineHasText = Run.LineHasText;
+    HostWriteText(text, ClassLayout);
+    Run.LastTextMatch = lastText;
+    Run.LineHasText = lineHasText;
 }
 
 // Blanks go where they stand: after a pending line break, not before it.
@@ -52,10 +65,10 @@ void NewLine(std::string_view) {
 // leading blanks give way to the block's indentation.
 void Blank(std::string_view text) {
     if (Run.Options.spacing == 1) {
-        if (Run.NewLinePending) output_detail::StartPendingLine();
-        HostWriteText(text, ClassLayout);
+        if (Run.NewLinePending && !BlankStaysOnCodeLine()) output_detail::StartPendingLine();
+        WriteBlank(text);
     } else if (Run.InAsm && !Run.NewLinePending) {
-        HostWriteText(text, ClassLayout);
+        WriteBlank(text);
     }
 }
 
@@ -72,6 +85,8 @@ bool DirectlyAfter(std::uint32_t match) {
     return match != 0 && CurrentMatchSerial() == match + 1;
 }
 
+}  // namespace
+
 // "&begin" is a name, not a keyword.
 bool AfterAmpersand() { return DirectlyAfter(Run.AmpersandMatch); }
 
@@ -84,7 +99,7 @@ void AsmWord(std::string_view text) {
         EmitText(text, ClassIdentifier);
 }
 
-void Word(std::string_view text) {
+void WordAction(std::string_view text) {
     if (Run.InAsm) [[unlikely]] {
         AsmWord(text);
         return;
@@ -96,7 +111,12 @@ void Word(std::string_view text) {
         // follows may still be assembler, so its lines and blanks stand.
         SetInAsm(true);
     }
+    Run.NextWord = NextWordOwn;
 }
+
+namespace {
+
+void Word(std::string_view text) { WordAction(text); }
 
 // CLASS( or OBJECT( in a language version that does not know the word yet
 // is a plain word followed by a parenthesis.
@@ -110,11 +130,7 @@ void HeritageType(std::string_view text) {
         Word(text);
         return;
     }
-    Run.HeritageOpen = true;
-    Run.InClassBody = true;
-    ++Run.TypeBodyDepth;
-    EmitReservedWord(text);
-    IndentMore();
+    keyword::OpenHeritageBody(text);
 }
 
 void Identifier(std::string_view text) {
@@ -132,6 +148,12 @@ void Comma(std::string_view text) {
 void ProcTypeEquals(std::string_view text) {
     Run.ProcTypePending = true;
     WriteSpaced<ClassSymbol>(text);
+}
+
+// What follows "=" directly may be a type (lookahead_words.h).
+void RelOp(std::string_view text) {
+    WriteSpaced<ClassSymbol>(text);
+    if (text == "=") Run.EqualsMatch = CurrentMatchSerial();
 }
 
 void Less(std::string_view text) {
@@ -192,22 +214,32 @@ void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
 
 template <StartCondition Next>
-void CommentDelimiter(std::string_view text) {
+void CommentOpen(std::string_view text) {
+    KeepTrailingComment();
     EmitText(text, ClassComment);
     SetStartCondition(Next);
+}
+
+void CommentClose(std::string_view text) {
+    EmitText(text, ClassComment);
+    CommentClosed();
+    SetStartCondition(StartCode);
 }
 
 // A closing delimiter that ends its source line: code after the comment
 // starts a new line.
 void CommentCloseEol(std::string_view text) {
     EmitText(text, ClassComment);
+    CommentClosed();
     RequestNewLine();
     SetStartCondition(StartCode);
 }
 
 void LineComment(std::string_view text) {
+    KeepTrailingComment();
     EmitText(text, ClassComment);
     Run.LineEndsInLineComment = true;
+    CommentClosed();
     RequestNewLine();
 }
 
@@ -264,7 +296,7 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleDot] = Write<ClassSymbol>;
     a[RuleRange] = Write<ClassSymbol>;
     a[RuleProcTypeEquals] = ProcTypeEquals;
-    a[RuleRelOp] = WriteSpaced<ClassSymbol>;
+    a[RuleRelOp] = RelOp;
     a[RuleLess] = Less;
     a[RuleBracket] = Write<ClassSymbol>;
     a[RuleAltOpenBracket] = Write<ClassSymbol>;
@@ -278,14 +310,14 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleVerbatimEnd] = VerbatimEnd;
     a[RuleVerbatimText] = VerbatimText;
     a[RuleVerbatimNewLine] = HostNewLine;
-    a[RuleBraceCommentOpen] = CommentDelimiter<StartBraceComment>;
+    a[RuleBraceCommentOpen] = CommentOpen<StartBraceComment>;
     a[RuleBraceCommentText] = Write<ClassComment>;
-    a[RuleBraceCommentClose] = CommentDelimiter<StartCode>;
+    a[RuleBraceCommentClose] = CommentClose;
     a[RuleBraceCommentCloseEol] = CommentCloseEol;
     a[RuleBraceCommentNewLine] = HostNewLine;
-    a[RuleParenCommentOpen] = CommentDelimiter<StartParenComment>;
+    a[RuleParenCommentOpen] = CommentOpen<StartParenComment>;
     a[RuleParenCommentText] = Write<ClassComment>;
-    a[RuleParenCommentClose] = CommentDelimiter<StartCode>;
+    a[RuleParenCommentClose] = CommentClose;
     a[RuleParenCommentCloseEol] = CommentCloseEol;
     a[RuleParenCommentNewLine] = HostNewLine;  // the comment's lines stay as they stand
     a[RuleLineComment] = LineComment;
@@ -295,6 +327,22 @@ constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     a[RuleCompoundAssign] = WriteSpaced<ClassSymbol>;
     a[RuleShiftOp] = WriteSpaced<ClassSymbol>;
     a[RulePower] = Write<ClassSymbol>;
+    a[RuleClassRoutine] = lookahead::ClassRoutine;
+    a[RuleClassVar] = lookahead::ClassVar;
+    a[RuleClassMember] = lookahead::ClassMember;
+    a[RuleTypeWithoutBody] = lookahead::TypeWithoutBody;
+    a[RuleHeritageWithoutBody] = lookahead::TypeWithoutBody;
+    a[RuleInterfaceHeritage] = lookahead::InterfaceHeritage;
+    a[RuleOfObject] = lookahead::OfObject;
+    a[RuleProcTypeColon] = lookahead::ProcTypeColon;
+    a[RuleDispinterface] = lookahead::Dispinterface;
+    a[RuleStrictPrivate] = lookahead::StrictPrivate;
+    a[RuleStrictProtected] = lookahead::StrictProtected;
+    a[RuleHelperType] = lookahead::HelperType;
+    a[RuleHelper] = lookahead::Helper;
+    a[RuleInlineCode] = lookahead::InlineCode;
+    a[RuleExternalWithoutBody] = lookahead::TypeWithoutBody;
+    a[RuleTypeWordAsName] = lookahead::TypeWordAsName;
     return a;
 }
 
@@ -326,6 +374,9 @@ void UpdateQuietRules() {
     std::uint64_t quiet = QuietRuleActions(Run.Options);
     if (Run.InAsm) quiet &= ~(std::uint64_t(1) << RuleBlank | std::uint64_t(1) << RuleNewLine);
     if (Run.LoneQuoteOnLine) quiet &= ~(std::uint64_t(1) << RuleNewLine);
+    // Kept empty lines and trailing comments need to see the source's lines.
+    if (Run.Choices.keep_blank_lines || Run.Choices.keep_trailing_comments)
+        quiet &= ~(std::uint64_t(1) << RuleNewLine);
     SetQuietRules(quiet);
 }
 

@@ -2,11 +2,19 @@
 // What each lexical rule's match does; TokenText holds the match.
 
 #include <cstdint>
+#include <string_view>
 
 namespace korvelin {
 
-// Runs the action of rule 1..45; any other number does nothing.
+// Runs the action of rule 1..61; any other number does nothing.
 void RuleActions(int rule);
+
+// The action of a word of letters (rule 4). The rules that look ahead to the
+// next word fall back to it where their reading does not apply.
+void WordAction(std::string_view text);
+
+// Whether the current match directly follows an "&" (a name, then).
+bool AfterAmpersand();
 
 struct FormatOptions;
 

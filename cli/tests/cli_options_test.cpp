@@ -33,6 +33,17 @@ TEST(ParseCommandLine, DefaultsKeepNamesAndLowerKeywords) {
     EXPECT_EQ(line.Eol, LineEnd::Input);
     EXPECT_TRUE(line.Verify);
     EXPECT_EQ(line.Jobs, 0);
+    EXPECT_TRUE(line.Choices.keep_blank_lines);
+    EXPECT_TRUE(line.Choices.keep_trailing_comments);
+}
+
+TEST(ParseCommandLine, BlankLinesAndTrailingComments) {
+    const CommandLine line = Parse({"--blank-lines", "drop", "--trailing-comments=move", "a"});
+    EXPECT_FALSE(line.Choices.keep_blank_lines);
+    EXPECT_FALSE(line.Choices.keep_trailing_comments);
+    EXPECT_EQ(line.Overrides.Set, 0);  // no option field is touched
+    const CommandLine back = Parse({"--blank-lines=drop", "--blank-lines", "keep", "a"});
+    EXPECT_TRUE(back.Choices.keep_blank_lines);
 }
 
 TEST(ParseCommandLine, NamedFormsSetTheirFields) {
@@ -106,6 +117,8 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
         {{"--indent", "space", "a"}, "--indent: expected spaces|tabs, not 'space'"},
         {{"--spacing", "two", "a"}, "--spacing: expected one|keep, not 'two'"},
         {{"--line-breaks", "", "a"}, "--line-breaks: expected standard|keep, not ''"},
+        {{"--blank-lines", "yes", "a"}, "--blank-lines: expected drop|keep, not 'yes'"},
+        {{"--trailing-comments", "drop", "a"}, "--trailing-comments: expected move|keep, not 'drop'"},
         {{"--indent-size", "-1", "a"}, "--indent-size: '-1' is not a number 0..255"},
         {{"-j", "0", "a"}, "-j: '0' is not a number 1..1024"},
         {{"--options", "0,0,0,0,0,0,0,0,0,0", "a"},

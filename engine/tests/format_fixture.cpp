@@ -30,6 +30,23 @@ FormatOptions ParseOptions(const std::string& text, int fileLine) {
     return o;
 }
 
+// The nine bytes, then the names of the engine choices that are on.
+void ParseCase(const std::string& text, int fileLine, FixtureCase& c) {
+    std::stringstream in(text);
+    std::string bytes, choice;
+    in >> bytes;
+    c.Options = ParseOptions(bytes, fileLine);
+    while (in >> choice) {
+        if (choice == "keep-blank-lines")
+            c.Choices.keep_blank_lines = true;
+        else if (choice == "keep-trailing-comments")
+            c.Choices.keep_trailing_comments = true;
+        else
+            throw std::runtime_error("line " + std::to_string(fileLine) + ": unknown choice \"" +
+                                     choice + "\"");
+    }
+}
+
 std::string Quoted(const std::vector<std::string>& lines, std::size_t i) {
     return i < lines.size() ? "\"" + lines[i] + "\"" : "(none)";
 }
@@ -54,7 +71,8 @@ Fixture ParseFixture(const std::string& text) {
                 section = Section::Input;
             } else if (body.starts_with("expected ")) {
                 if (section == Section::None) fail("the input section comes first");
-                fixture.Cases.push_back({ParseOptions(body.substr(9), fileLine), {}, {}, fileLine});
+                fixture.Cases.push_back({{}, {}, {}, {}, fileLine});
+                ParseCase(body.substr(9), fileLine, fixture.Cases.back());
                 section = Section::Expected;
             } else if (body == "messages") {
                 if (section != Section::Expected) fail("messages belong to an expected section");
@@ -78,12 +96,13 @@ Fixture ParseFixture(const std::string& text) {
     return fixture;
 }
 
-FixtureCase FormatFixtureInput(const std::string& input, const FormatOptions& options) {
-    FixtureCase out{options, {""}, {}, 0};
+FixtureCase FormatFixtureInput(const std::string& input, const FormatOptions& options,
+                               const FormatChoices& choices) {
+    FixtureCase out{options, choices, {""}, {}, 0};
     FormatText(
         input, [&](std::string_view text, TokenClass) { out.Lines.back() += text; },
         [&] { out.Lines.emplace_back(); },
-        [&](std::string_view text) { out.Messages.emplace_back(text); }, options);
+        [&](std::string_view text) { out.Messages.emplace_back(text); }, options, choices);
     return out;
 }
 

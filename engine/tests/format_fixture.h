@@ -5,7 +5,7 @@
 // File layout (each separator line starts with "== " and ends with " =="):
 //   == input: what the fixture shows ==
 //   source lines
-//   == expected B0,B1,...,B8 ==
+//   == expected B0,B1,...,B8 [keep-blank-lines] [keep-trailing-comments] ==
 //   output lines, each closed by "|" so trailing blanks show; the last is
 //   the text after the last line end
 //   == messages ==            (optional; without it no message is expected)
@@ -21,6 +21,7 @@ namespace korvelin::testing {
 
 struct FixtureCase {
     FormatOptions Options;
+    FormatChoices Choices;
     std::vector<std::string> Lines;
     std::vector<std::string> Messages;
     int FileLine = 0;  // of the "expected" separator
@@ -36,7 +37,8 @@ Fixture ParseFixture(const std::string& text);
 
 // Formats the input with the case's options; the lines a host that appends
 // every text shows, the text after the last line end as the last line.
-FixtureCase FormatFixtureInput(const std::string& input, const FormatOptions& options);
+FixtureCase FormatFixtureInput(const std::string& input, const FormatOptions& options,
+                               const FormatChoices& choices = {});
 
 // "" when they agree, else where and how the actual output first differs.
 std::string FirstDifference(const FixtureCase& expected, const FixtureCase& actual);

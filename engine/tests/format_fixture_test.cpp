@@ -49,7 +49,8 @@ void ForEveryCase(Check check) {
 
 TEST(FormatFixture, EveryFixtureGivesItsExpectedOutput) {
     ForEveryCase([](const Fixture& fixture, const FixtureCase& expected) {
-        const FixtureCase actual = FormatFixtureInput(fixture.Input, expected.Options);
+        const FixtureCase actual =
+            FormatFixtureInput(fixture.Input, expected.Options, expected.Choices);
         EXPECT_EQ(FirstDifference(expected, actual), "");
     });
 }
@@ -63,7 +64,7 @@ TEST(FormatFixture, FormattingTheOutputAgainChangesNothing) {
         lines.pop_back();
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
-        FixtureCase again = FormatFixtureInput(text, expected.Options);
+        FixtureCase again = FormatFixtureInput(text, expected.Options, expected.Choices);
         ASSERT_FALSE(again.Lines.empty());
         again.Lines.pop_back();
         EXPECT_EQ(again.Lines, lines);
@@ -89,6 +90,21 @@ TEST(FormatFixture, ParseFixtureSplitsInputAndCases) {
     EXPECT_EQ(f.Cases[1].Options, (FormatOptions{0, 0, 0, 0, 0, 2, 1, 1, 3}));
     EXPECT_EQ(f.Cases[1].Lines, (std::vector<std::string>{"A"}));
     EXPECT_EQ(f.Cases[1].FileLine, 8);
+    EXPECT_FALSE(f.Cases[1].Choices.keep_blank_lines);
+}
+
+TEST(FormatFixture, ParseFixtureReadsTheEngineChoices) {
+    const Fixture f = ParseFixture(
+        "== input ==\na\n"
+        "== expected 2,2,2,2,0,2,0,0,3 keep-blank-lines ==\nA|\n"
+        "== expected 2,2,2,2,0,2,0,0,3 keep-trailing-comments keep-blank-lines ==\nA|\n");
+    ASSERT_EQ(f.Cases.size(), 2u);
+    EXPECT_TRUE(f.Cases[0].Choices.keep_blank_lines);
+    EXPECT_FALSE(f.Cases[0].Choices.keep_trailing_comments);
+    EXPECT_TRUE(f.Cases[1].Choices.keep_blank_lines);
+    EXPECT_TRUE(f.Cases[1].Choices.keep_trailing_comments);
+    EXPECT_THROW(ParseFixture("== input ==\na\n== expected 0,0,0,0,0,0,0,0,0 keep-all ==\nA|\n"),
+                 std::runtime_error);
 }
 
 TEST(FormatFixture, ParseFixtureRefusesAnUnclosedExpectedLine) {
@@ -97,8 +113,8 @@ TEST(FormatFixture, ParseFixtureRefusesAnUnclosedExpectedLine) {
 }
 
 TEST(FormatFixture, FirstDifferenceNamesTheLine) {
-    const FixtureCase expected{{}, {"A", "B"}, {}, 0};
-    const FixtureCase actual{{}, {"A", "C", ""}, {}, 0};
+    const FixtureCase expected{{}, {}, {"A", "B"}, {}, 0};
+    const FixtureCase actual{{}, {}, {"A", "C", ""}, {}, 0};
     EXPECT_EQ(FirstDifference(expected, actual), "output line 2: expected \"B\", got \"C\"");
     EXPECT_EQ(FirstDifference(expected, expected), "");
 }

@@ -104,6 +104,22 @@ TEST(FormatRun, OpensAFileByItsFullNameHoweverLong) {
     fs::remove_all(fs::temp_directory_path() / "korvelin-long-name");
 }
 
+// The engine choices reach a run of a file as of text in memory; without
+// them the nine options alone lay the file out.
+TEST(FormatRun, FormatFileTakesTheEngineChoices) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / "korvelin-choices.pas";
+    std::ofstream(file) << "a; // one\n\nb;\n";
+    RecordingHost plain, kept;
+    FormatFile(file.string(), plain.WriteText(), plain.WriteNewLine(), plain.ReportMessage(),
+               ShowcaseOptions());
+    FormatFile(file.string(), kept.WriteText(), kept.WriteNewLine(), kept.ReportMessage(),
+               ShowcaseOptions(), FormatChoices{true, true});
+    EXPECT_EQ(plain.Lines(), (Lines{"A;", "// one", "B;", ""}));
+    EXPECT_EQ(kept.Lines(), (Lines{"A; // one", "", "B;", ""}));
+    fs::remove(file);
+}
+
 TEST(FormatRun, SpacingAndNewliningCombine) {
     const std::string source = "begin a;\n  b end";
     struct Case {

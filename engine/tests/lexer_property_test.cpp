@@ -16,6 +16,7 @@ namespace {
 // The patterns transcribed by hand into POSIX extended syntax; special
 // characters are written as one-character brackets.
 const std::string kGap = "([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])*";
+const std::string kSep = "([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])+";
 
 enum : unsigned { kCode = 1u << 2, kVerbatim = 1u << 4, kBrace = 1u << 6, kParen = 1u << 8 };
 constexpr unsigned kAll = 1u | kCode | kVerbatim | kBrace | kParen;
@@ -27,6 +28,14 @@ struct ReferenceRule {
     std::string Head;
     std::string Tail;  // empty: no trailing context
 };
+
+// A word in any mix of letter case, and the character that ends a word.
+std::string Ci(std::string_view word) {
+    std::string s;
+    for (char c : word) s += std::string("[") + char(c - 'a' + 'A') + c + "]";
+    return s;
+}
+const std::string kWordEnd = "[^A-Za-z0-9_]";
 
 const std::vector<ReferenceRule>& ReferenceRules() {
     static const std::vector<ReferenceRule> rules = {
@@ -75,6 +84,31 @@ const std::vector<ReferenceRule>& ReferenceRules() {
         {43, kCode, false, "[+]=|-=|[*]=|/=", ""},
         {44, kCode, false, "<<|>>|><", ""},
         {45, kCode, false, "[*][*]", ""},
+        {46, kCode, false, Ci("class"),
+         kSep + "(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
+             Ci("destructor") + "|" + Ci("operator") + ")" + kWordEnd},
+        {47, kCode, false, Ci("class"), kSep + Ci("var") + kWordEnd},
+        {48, kCode, false, Ci("class"), kSep + "(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
+        {49, kCode, false,
+         Ci("class") + "|" + Ci("object") + "|" + Ci("record") + "|" + Ci("interface") + "|" +
+             Ci("dispinterface") + "|" + Ci("constructor"),
+         "(" + kGap + "[;,>]|" + kSep + Ci("of") + kWordEnd + ")"},
+        {50, kCode, false, Ci("class") + "|" + Ci("object") + "|" + Ci("interface"),
+         "(" + kSep + "(" + Ci("abstract") + "|" + Ci("sealed") + "))?" + kGap + "[(][^();\n]*[)]" + kGap + ";"},
+        {51, kCode, false, Ci("interface"), kGap + "[(]"},
+        {52, kCode, false, Ci("of"), kSep + Ci("object") + kWordEnd},
+        {53, kCode, false, ":", kGap + "(" + Ci("procedure") + "|" + Ci("function") + ")" + kWordEnd},
+        {54, kCode, false, Ci("dispinterface"), kWordEnd},
+        {55, kCode, false, Ci("strict"), kSep + Ci("private") + kWordEnd},
+        {56, kCode, false, Ci("strict"), kSep + Ci("protected") + kWordEnd},
+        {57, kCode, false, Ci("class") + "|" + Ci("record") + "|" + Ci("type"),
+         "[ \t]+" + Ci("helper") + "(" + kGap + "[(][^()\n]*[)]" + kGap + "|" + kSep + ")" + Ci("for") + kWordEnd},
+        {58, kCode, false, Ci("helper"), kWordEnd},
+        {59, kCode, false, Ci("inline"), kGap + "[(]"},
+        {60, kCode, false, Ci("class") + "|" + Ci("interface"),
+         "(" + kSep + "(" + Ci("abstract") + "|" + Ci("sealed") + "))?" + kSep + Ci("external") + kGap +
+             "('[^'\n]*'" + kGap + ")?(" + Ci("name") + kGap + "'[^'\n]*'" + kGap + ")?;"},
+        {61, kCode, false, Ci("class") + "|" + Ci("object"), kGap + ":"},
     };
     return rules;
 }
@@ -141,28 +175,49 @@ const char* const kPieces[] = {
     "+=", "<<", "**=", "&", "%",
 };
 
-std::string GeneratedText(std::uint32_t& seed) {
+// ... and the words that the look-aheads of the type-body and member rules
+// wait for.
+const char* const kLookAheadPieces[] = {
+    "class", "Object", "record", "type", "interface", "DispInterface", "constructor", "procedure",
+    "function", "operator", "var", "threadvar", "property", "of", "OF", "for", "strict", "private",
+    "protected", "helper", "inline", "packed", "abstract", "sealed", "external", "name", "'s'", "x", "_", "1", " ", "  ", "\t", "\n", ";", ",", ">", "(", ")", "=",
+    ":", "{", "}", "(*", "*)", "{ c }", "(TBase)", "&", "'",
+};
+
+template <std::size_t N>
+std::string GeneratedText(std::uint32_t& seed, const char* const (&from)[N]) {
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;  // fixed, so every run tries the same texts
         return (seed >> 16) & 0x7FFF;
     };
     std::string text;
     const int pieces = int(next() % 24);
-    for (int i = 0; i < pieces; ++i) text += kPieces[next() % std::size(kPieces)];
+    for (int i = 0; i < pieces; ++i) text += from[next() % N];
     return text;
 }
 
-TEST(LexerProperty, ScannerAgreesWithBruteForceLongestMatch) {
-    std::uint32_t seed = 20261222;
+// Scans texts made of the pieces and compares every one with the brute
+// force; answers how many matches were compared.
+template <std::size_t N>
+int CompareWithBruteForce(std::uint32_t seed, const char* const (&pieces)[N], int texts) {
     int compared = 0;
-    for (int i = 0; i < 4000; ++i) {
-        const std::string text = GeneratedText(seed);
+    for (int i = 0; i < texts; ++i) {
+        const std::string text = GeneratedText(seed, pieces);
         const LexRun run = ScanPascal(text);
-        ASSERT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
-        ASSERT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
+        EXPECT_FALSE(run.FatalLetter.has_value()) << Escaped(text);
+        EXPECT_EQ(run.Matches, ReferenceScan(text)) << "text: \"" << Escaped(text) << '"';
+        if (::testing::Test::HasFailure()) break;
         compared += int(run.Matches.size());
     }
-    EXPECT_GT(compared, 20000);  // the texts were not trivially short
+    return compared;
+}
+
+TEST(LexerProperty, ScannerAgreesWithBruteForceLongestMatch) {
+    EXPECT_GT(CompareWithBruteForce(20261222, kPieces, 4000), 20000);  // the texts were not trivially short
+}
+
+TEST(LexerProperty, LookAheadRulesAgreeWithBruteForceLongestMatch) {
+    EXPECT_GT(CompareWithBruteForce(20261225, kLookAheadPieces, 3000), 15000);
 }
 
 }  // namespace

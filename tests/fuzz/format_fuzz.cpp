@@ -1,4 +1,5 @@
-// Formats arbitrary bytes under arbitrary options (the first nine bytes).
+// Formats arbitrary bytes under arbitrary options (the first nine bytes)
+// and engine choices.
 // Besides crashes, it checks the host contract and that no code is lost:
 // a run that reaches the end of its input keeps every code character and
 // every word of the source.
@@ -50,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text.size() > 255) Fail("a message longer than 255 characters");
     };
     try {
-        const std::int16_t result = FormatText(source, writeText, writeNewLine, reportMessage, options);
+        // The engine choices by the input's length, so that the inputs kept
+        // as seeds and regressions mean what they meant.
+        const FormatChoices choices{(size & 1) != 0, (size & 2) != 0};
+        const std::int16_t result =
+            FormatText(source, writeText, writeNewLine, reportMessage, options, choices);
         if (!InRange(options)) Fail("options out of range were accepted");
         if (result == FormatDone) {
             const std::string difference = corpus::CompareCode(source, output);

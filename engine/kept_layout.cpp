@@ -1,0 +1,41 @@
+#include "kept_layout.h"
+
+#include "format_run.h"
+
+namespace korvelin {
+
+bool TextOnThisSourceLine() { return Run.LastTextMatch != Run.TextMatchAtLineEnd; }
+
+void NoteSourceLineEnd() {
+    // Nothing written during the line (blanks aside): it was empty. Before
+    // the first text there is nothing to keep apart.
+    if (Run.Choices.keep_blank_lines && Run.Options.newlining == 0 && Run.LastTextMatch != 0 &&
+        !TextOnThisSourceLine()) {
+        Run.BlankLinePending = true;
+        RequestNewLine();
+    }
+    Run.TextMatchAtLineEnd = Run.LastTextMatch;
+}
+
+// A line of indentation alone (BreakLineNow's) holds no code to stay with.
+void KeepTrailingComment() {
+    if (!Run.Choices.keep_trailing_comments || !Run.NewLinePending || !Run.LineHasText ||
+        !TextOnThisSourceLine())
+        return;
+    CancelNewLine();
+    if (Run.NewLinePending) return;  // a line that must end where it ends
+    Run.CommentOwesLineBreak = true;
+    EmitSpace();
+}
+
+void CommentClosed() {
+    if (!Run.CommentOwesLineBreak) return;
+    Run.CommentOwesLineBreak = false;
+    RequestNewLine();
+}
+
+bool BlankStaysOnCodeLine() {
+    return Run.Choices.keep_trailing_comments && Run.LineHasText && TextOnThisSourceLine();
+}
+
+}  // namespace korvelin

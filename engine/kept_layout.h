@@ -1,0 +1,27 @@
+#pragma once
+// What the engine choices keep of the source's own layout: empty lines
+// between code, and comments on the line of the code they follow. The rule
+// actions call these at line ends, blanks and comments.
+
+namespace korvelin {
+
+// Whether something other than blanks has been written since the source's
+// last line end: a comment now follows code on its source line.
+bool TextOnThisSourceLine();
+
+// At a line end of program text: an empty source line between code asks for
+// one empty output line before the next text.
+void NoteSourceLineEnd();
+
+// Before a comment's opening delimiter: a comment after code takes the
+// pending line break, one blank after the code; its closing delimiter
+// (CommentClosed) gives the line break back.
+void KeepTrailingComment();
+void CommentClosed();
+
+// With the source's blanks written (spacing 1): whether a blank after code
+// stays on the code's line instead of starting the pending line, so that a
+// comment after it can stay there too.
+bool BlankStaysOnCodeLine();
+
+}  // namespace korvelin

@@ -1,0 +1,29 @@
+#pragma once
+// The actions of the rules that look ahead to the word after a word or a
+// symbol, where the layout depends on it: whether CLASS, OBJECT, RECORD or
+// INTERFACE opens a type body, CLASS as the prefix of a member, procedural
+// types after ":", STRICT and HELPER.
+//
+// A type after "=" is told by what was written last (AfterEquals). Where a reading does not apply (a
+// version that does not know the word, a name after "&", assembler), the
+// word is laid out as any other word.
+#include <string_view>
+
+namespace korvelin::lookahead {
+
+void ClassRoutine(std::string_view text);         // CLASS PROCEDURE ... CLASS OPERATOR
+void ClassVar(std::string_view text);             // CLASS VAR
+void ClassMember(std::string_view text);          // CLASS PROPERTY, CLASS THREADVAR
+void TypeWithoutBody(std::string_view text);      // CLASS; CLASS OF; CLASS(X); <T: record>
+void InterfaceHeritage(std::string_view text);    // = INTERFACE(
+void OfObject(std::string_view text);             // OF OBJECT
+void ProcTypeColon(std::string_view text);        // : PROCEDURE, : FUNCTION
+void Dispinterface(std::string_view text);
+void StrictPrivate(std::string_view text);
+void StrictProtected(std::string_view text);
+void HelperType(std::string_view text);           // CLASS, RECORD or TYPE before HELPER ... FOR
+void Helper(std::string_view text);
+void InlineCode(std::string_view text);           // INLINE(
+void TypeWordAsName(std::string_view text);       // CLASS:, OBJECT:
+
+}  // namespace korvelin::lookahead
