@@ -321,8 +321,8 @@ TEST_F(Settings, CommentsBlankLinesAndOtherSectionsAreKept) {
     EXPECT_NE(Stored().find("[Other]\nkey=value\n"), std::string::npos) << Stored();
 }
 
-// The system calls of the replacement fail one at a time: the message of the
-// specification, the old file whole, and no temporary file left behind.
+// The system calls of the replacement fail one at a time: "Unable to write
+// to" the file, the old file whole, and no temporary file left behind.
 TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     using Calls = korvelin::AtomicFileCalls;
     static int failures;
