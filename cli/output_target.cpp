@@ -104,11 +104,14 @@ void OutputTarget::MakeTemporary(const std::string& target, const struct stat* e
     const std::size_t room = std::size_t(limit > 0 ? limit : 255) - 1 - kSuffix.size();
     if (base.size() > room) base.resize(room);
     std::string name = dir + "." + base + std::string(kSuffix);
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
-    ownFd_ = true;
-    temporary_ = name;
-    slot_ = RegisterTemporaryFile(name);
+    {
+        const SignalsHeldBack held;
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
+        ownFd_ = true;
+        temporary_ = name;
+        slot_ = RegisterTemporaryFile(name);
+    }
     replaced_ = target;
     struct stat made;
     if (existing && ::fstat(fd_, &made) == 0 &&

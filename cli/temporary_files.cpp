@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace korvelin::cli {
@@ -39,13 +40,32 @@ void OpenMissingStandardDescriptors() {
         }
 }
 
+namespace {
+
+constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+sigset_t RemovingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kRemovingSignals) sigaddset(&set, signal);
+    return set;
+}
+
+}  // namespace
+
 void RemoveTemporaryFilesOnSignals() {
     struct sigaction action {};
     action.sa_handler = RemoveAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&action.sa_mask, signal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(signal, &action, nullptr);
+    action.sa_mask = RemovingSignals();
+    for (int signal : kRemovingSignals) ::sigaction(signal, &action, nullptr);
 }
+
+SignalsHeldBack::SignalsHeldBack() {
+    const sigset_t held = RemovingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeldBack::~SignalsHeldBack() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 int RegisterTemporaryFile(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;

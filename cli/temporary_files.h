@@ -1,6 +1,7 @@
 #pragma once
 // The process's own temporary files, removed when a signal ends it, and the
 // standard descriptors it relies on.
+#include <csignal>
 #include <string>
 
 namespace korvelin::cli {
@@ -18,5 +19,19 @@ void RemoveTemporaryFilesOnSignals();
 // removed by its owner).
 int RegisterTemporaryFile(const std::string& path);
 void ForgetTemporaryFile(int slot);
+
+// Holds those signals back on this thread while it lives: a file made under
+// it and registered before it ends cannot be left behind by a signal that
+// arrives in between.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack();
+    ~SignalsHeldBack();
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 }  // namespace korvelin::cli
