@@ -6,7 +6,8 @@
 
 namespace korvelin {
 
-// Runs the action of rule 1..61; any other number does nothing.
+// Runs the action of rule 1..kRuleCount and makes the start-condition change
+// its line in pascal.rules declares; any other number does nothing.
 void RuleActions(int rule);
 
 // The action of a word of letters (rule 4). The rules that look ahead to the
