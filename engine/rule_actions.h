@@ -10,7 +10,7 @@ namespace korvelin {
 // its line in pascal.rules declares; any other number does nothing.
 void RuleActions(int rule);
 
-// The action of a word of letters (rule 4). The rules that look ahead to the
+// The action of a word of letters (RuleWord). The rules that look ahead to the
 // next word fall back to it where their reading does not apply.
 void WordAction(std::string_view text);
 
