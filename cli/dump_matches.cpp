@@ -30,17 +30,7 @@ void DumpAction(int rule) {
     std::fprintf(DumpOut, "%d\t", rule);
     WriteEscaped(rule == 0 ? std::string_view(&taken, 1) : TokenText());
     std::fputc('\n', DumpOut);
-    switch (rule) {
-    case RuleVerbatimBegin: SetStartCondition(StartVerbatim); break;
-    case RuleBraceCommentOpen: SetStartCondition(StartBraceComment); break;
-    case RuleParenCommentOpen: SetStartCondition(StartParenComment); break;
-    case RuleVerbatimEnd:
-    case RuleBraceCommentClose:
-    case RuleBraceCommentCloseEol:
-    case RuleParenCommentClose:
-    case RuleParenCommentCloseEol: SetStartCondition(StartCode); break;
-    default: break;
-    }
+    if (const int next = StartConditionAfter(rule); next >= 0) SetStartCondition(std::int16_t(next));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace korvelin {
 
-// Scans fileName from StartCode with actions that only switch the start
-// conditions, and writes one line per match to out: the rule number, a tab
+// Scans fileName from StartCode with actions that only make the rules'
+// start-condition changes, and writes one line per match to out: the rule number, a tab
 // and the match text with newline, tab, CR and backslash written as \n, \t,
 // \r and \\ and every other byte outside 32..126 as \xHH. A character that no
 // rule matched is written with rule 0. Returns 0 at the end of the input, 1

@@ -198,13 +198,11 @@ void Semicolon(std::string_view text) {
 // The markers stay alone at the start of their lines, so that the next run
 // sees the same region.
 void VerbatimBegin(std::string_view text) {
-    SetStartCondition(StartVerbatim);
     if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
 }
 
 void VerbatimEnd(std::string_view text) {
-    SetStartCondition(StartCode);
     HostWriteText(text, ClassComment);
     RequestNewLine();
 }
@@ -213,17 +211,14 @@ void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
 
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
 
-template <StartCondition Next>
 void CommentOpen(std::string_view text) {
     KeepTrailingComment();
     EmitText(text, ClassComment);
-    SetStartCondition(Next);
 }
 
 void CommentClose(std::string_view text) {
     EmitText(text, ClassComment);
     CommentClosed();
-    SetStartCondition(StartCode);
 }
 
 // A closing delimiter that ends its source line: code after the comment
@@ -232,7 +227,6 @@ void CommentCloseEol(std::string_view text) {
     EmitText(text, ClassComment);
     CommentClosed();
     RequestNewLine();
-    SetStartCondition(StartCode);
 }
 
 void LineComment(std::string_view text) {
@@ -279,70 +273,101 @@ void IllegalChar(std::string_view text) {
     }
 }
 
+struct RuleAction {
+    LexicalRule Rule;
+    Action Run;
+};
+
+// One entry per rule of pascal.rules, in its order; the start-condition
+// changes are the rules file's, applied by RuleActions.
+constexpr RuleAction kRuleActionList[] = {
+    {RuleNewLine, NewLine},
+    {RuleBlank, Blank},
+    {RuleHeritageType, HeritageType},
+    {RuleWord, Word},
+    {RuleIdentifier, Identifier},
+    {RuleAssign, WriteSpaced<ClassSymbol>},
+    {RuleString, Write<ClassString>},
+    {RuleColon, WriteSpaced<ClassSymbol>},
+    {RuleComma, Comma},
+    {RuleNumber, Write<ClassNumber>},
+    {RuleHexNumber, Write<ClassNumber>},
+    {RuleDot, Write<ClassSymbol>},
+    {RuleRange, Write<ClassSymbol>},
+    {RuleProcTypeEquals, ProcTypeEquals},
+    {RuleRelOp, RelOp},
+    {RuleLess, Less},
+    {RuleBracket, Write<ClassSymbol>},
+    {RuleAltOpenBracket, Write<ClassSymbol>},
+    {RuleAltCloseBracket, Write<ClassSymbol>},
+    {RuleOpenParen, OpenParen},
+    {RuleCloseParen, CloseParen},
+    {RuleArithOp, Write<ClassSymbol>},
+    {RuleCaret, Write<ClassSymbol>},
+    {RuleSemicolon, Semicolon},
+    {RuleVerbatimBegin, VerbatimBegin},
+    {RuleVerbatimEnd, VerbatimEnd},
+    {RuleVerbatimText, VerbatimText},
+    {RuleVerbatimNewLine, HostNewLine},
+    {RuleBraceCommentOpen, CommentOpen},
+    {RuleBraceCommentText, Write<ClassComment>},
+    {RuleBraceCommentClose, CommentClose},
+    {RuleBraceCommentCloseEol, CommentCloseEol},
+    {RuleBraceCommentNewLine, HostNewLine},
+    {RuleParenCommentOpen, CommentOpen},
+    {RuleParenCommentText, Write<ClassComment>},
+    {RuleParenCommentClose, CommentClose},
+    {RuleParenCommentCloseEol, CommentCloseEol},
+    {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
+    {RuleLineComment, LineComment},
+    {RuleFormFeed, Nothing},  // the character is dropped
+    {RuleSpecialChar, SpecialChar},
+    {RuleIllegalChar, IllegalChar},
+    {RuleCompoundAssign, WriteSpaced<ClassSymbol>},
+    {RuleShiftOp, WriteSpaced<ClassSymbol>},
+    {RulePower, Write<ClassSymbol>},
+    {RuleClassRoutine, lookahead::ClassRoutine},
+    {RuleClassVar, lookahead::ClassVar},
+    {RuleClassMember, lookahead::ClassMember},
+    {RuleTypeWithoutBody, lookahead::TypeWithoutBody},
+    {RuleHeritageWithoutBody, lookahead::TypeWithoutBody},
+    {RuleInterfaceHeritage, lookahead::InterfaceHeritage},
+    {RuleOfObject, lookahead::OfObject},
+    {RuleProcTypeColon, lookahead::ProcTypeColon},
+    {RuleDispinterface, lookahead::Dispinterface},
+    {RuleStrictPrivate, lookahead::StrictPrivate},
+    {RuleStrictProtected, lookahead::StrictProtected},
+    {RuleHelperType, lookahead::HelperType},
+    {RuleHelper, lookahead::Helper},
+    {RuleInlineCode, lookahead::InlineCode},
+    {RuleExternalWithoutBody, lookahead::TypeWithoutBody},
+    {RuleTypeWordAsName, lookahead::TypeWordAsName},
+};
+
+// A rule added to or removed from the rules file stops the build here
+// until its action is added or removed too.
+constexpr bool EachRuleHasOneAction() {
+    std::array<int, kRuleCount + 1> seen{};
+    for (const RuleAction& entry : kRuleActionList) {
+        if (entry.Rule < 1 || entry.Rule > kRuleCount) return false;
+        ++seen[std::size_t(entry.Rule)];
+    }
+    for (int rule = 1; rule <= kRuleCount; ++rule)
+        if (seen[std::size_t(rule)] != 1) return false;
+    return true;
+}
+static_assert(std::size(kRuleActionList) == kRuleCount && EachRuleHasOneAction(),
+              "every rule of pascal.rules needs exactly one entry in kRuleActionList");
+
+// The scanner skips the actions of quiet rules, so they cannot change the
+// start condition.
+static_assert(StartConditionAfter(RuleBlank) < 0 && StartConditionAfter(RuleNewLine) < 0 &&
+              StartConditionAfter(RuleFormFeed) < 0);
+
 constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     std::array<Action, kRuleCount + 1> a{};
     for (Action& action : a) action = Nothing;
-    a[RuleNewLine] = NewLine;
-    a[RuleBlank] = Blank;
-    a[RuleHeritageType] = HeritageType;
-    a[RuleWord] = Word;
-    a[RuleIdentifier] = Identifier;
-    a[RuleAssign] = WriteSpaced<ClassSymbol>;
-    a[RuleString] = Write<ClassString>;
-    a[RuleColon] = WriteSpaced<ClassSymbol>;
-    a[RuleComma] = Comma;
-    a[RuleNumber] = Write<ClassNumber>;
-    a[RuleHexNumber] = Write<ClassNumber>;
-    a[RuleDot] = Write<ClassSymbol>;
-    a[RuleRange] = Write<ClassSymbol>;
-    a[RuleProcTypeEquals] = ProcTypeEquals;
-    a[RuleRelOp] = RelOp;
-    a[RuleLess] = Less;
-    a[RuleBracket] = Write<ClassSymbol>;
-    a[RuleAltOpenBracket] = Write<ClassSymbol>;
-    a[RuleAltCloseBracket] = Write<ClassSymbol>;
-    a[RuleOpenParen] = OpenParen;
-    a[RuleCloseParen] = CloseParen;
-    a[RuleArithOp] = Write<ClassSymbol>;
-    a[RuleCaret] = Write<ClassSymbol>;
-    a[RuleSemicolon] = Semicolon;
-    a[RuleVerbatimBegin] = VerbatimBegin;
-    a[RuleVerbatimEnd] = VerbatimEnd;
-    a[RuleVerbatimText] = VerbatimText;
-    a[RuleVerbatimNewLine] = HostNewLine;
-    a[RuleBraceCommentOpen] = CommentOpen<StartBraceComment>;
-    a[RuleBraceCommentText] = Write<ClassComment>;
-    a[RuleBraceCommentClose] = CommentClose;
-    a[RuleBraceCommentCloseEol] = CommentCloseEol;
-    a[RuleBraceCommentNewLine] = HostNewLine;
-    a[RuleParenCommentOpen] = CommentOpen<StartParenComment>;
-    a[RuleParenCommentText] = Write<ClassComment>;
-    a[RuleParenCommentClose] = CommentClose;
-    a[RuleParenCommentCloseEol] = CommentCloseEol;
-    a[RuleParenCommentNewLine] = HostNewLine;  // the comment's lines stay as they stand
-    a[RuleLineComment] = LineComment;
-    a[RuleFormFeed] = Nothing;  // the character is dropped
-    a[RuleSpecialChar] = SpecialChar;
-    a[RuleIllegalChar] = IllegalChar;
-    a[RuleCompoundAssign] = WriteSpaced<ClassSymbol>;
-    a[RuleShiftOp] = WriteSpaced<ClassSymbol>;
-    a[RulePower] = Write<ClassSymbol>;
-    a[RuleClassRoutine] = lookahead::ClassRoutine;
-    a[RuleClassVar] = lookahead::ClassVar;
-    a[RuleClassMember] = lookahead::ClassMember;
-    a[RuleTypeWithoutBody] = lookahead::TypeWithoutBody;
-    a[RuleHeritageWithoutBody] = lookahead::TypeWithoutBody;
-    a[RuleInterfaceHeritage] = lookahead::InterfaceHeritage;
-    a[RuleOfObject] = lookahead::OfObject;
-    a[RuleProcTypeColon] = lookahead::ProcTypeColon;
-    a[RuleDispinterface] = lookahead::Dispinterface;
-    a[RuleStrictPrivate] = lookahead::StrictPrivate;
-    a[RuleStrictProtected] = lookahead::StrictProtected;
-    a[RuleHelperType] = lookahead::HelperType;
-    a[RuleHelper] = lookahead::Helper;
-    a[RuleInlineCode] = lookahead::InlineCode;
-    a[RuleExternalWithoutBody] = lookahead::TypeWithoutBody;
-    a[RuleTypeWordAsName] = lookahead::TypeWordAsName;
+    for (const RuleAction& entry : kRuleActionList) a[std::size_t(entry.Rule)] = entry.Run;
     return a;
 }
 
@@ -353,6 +378,10 @@ constexpr std::array<Action, kRuleCount + 1> kActions = BuildActions();
 void RuleActions(int rule) {
     if (rule < 1 || rule > kRuleCount) return;
     kActions[std::size_t(rule)](TokenText());
+    // No action reads the start condition, and the change takes effect at
+    // the next match: after the action is as good as before it.
+    if (const int next = kStartConditionAfter[std::size_t(rule)]; next >= 0)
+        SetStartCondition(std::int16_t(next));
 }
 
 std::uint64_t QuietRuleActions(const FormatOptions& options) {

@@ -6,10 +6,11 @@
 
 namespace korvelin {
 
-// Runs the action of rule 1..61; any other number does nothing.
+// Runs the action of rule 1..kRuleCount and makes the start-condition change
+// its line in pascal.rules declares; any other number does nothing.
 void RuleActions(int rule);
 
-// The action of a word of letters (rule 4). The rules that look ahead to the
+// The action of a word of letters (RuleWord). The rules that look ahead to the
 // next word fall back to it where their reading does not apply.
 void WordAction(std::string_view text);
 

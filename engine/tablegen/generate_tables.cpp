@@ -1,4 +1,5 @@
 // korvelin-tablegen RULES OUTPUT.cpp   writes the scanner's tables
+// korvelin-tablegen --names RULES OUTPUT.h   writes the rule names and numbers
 // korvelin-tablegen --dump RULES       prints the automaton
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "build_automaton.h"
+#include "emit_rule_names.h"
 #include "emit_tables.h"
 #include "rules_file.h"
 
@@ -15,16 +17,30 @@ namespace {
 using namespace korvelin::tablegen;
 
 int Usage() {
-    std::cerr << "usage: korvelin-tablegen RULES OUTPUT.cpp\n       korvelin-tablegen --dump RULES\n";
+    std::cerr << "usage: korvelin-tablegen RULES OUTPUT.cpp\n       korvelin-tablegen --names RULES OUTPUT.h\n"
+                 "       korvelin-tablegen --dump RULES\n";
     return 2;
+}
+
+// Written whole from a string, so that a failed write leaves no half file.
+bool WriteWhole(const char* path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (out) return true;
+    std::cerr << "korvelin-tablegen: cannot write " << path << "\n";
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool dump = argc == 3 && std::strcmp(argv[1], "--dump") == 0;
-    if (argc != 3) return Usage();
-    const std::string rulesPath = dump ? argv[2] : argv[1];
+    const bool names = argc == 4 && std::strcmp(argv[1], "--names") == 0;
+    if (argc != 3 && !names) return Usage();
+    const std::string rulesPath = dump || names ? argv[2] : argv[1];
 
     std::ifstream in(rulesPath, std::ios::binary);
     if (!in) {
@@ -36,23 +52,20 @@ int main(int argc, char** argv) {
 
     try {
         const RuleSet rules = ParseRulesFile(text.str());
+        const std::string rulesName = std::filesystem::path(rulesPath).filename().string();
+        if (names) {
+            std::ostringstream header;
+            WriteRuleNamesHeader(header, rules, rulesName);
+            return WriteWhole(argv[3], header.str()) ? 0 : 1;
+        }
         const TableLayout layout = BuildAutomaton(rules);
         if (dump) {
             WriteDump(std::cout, layout, rules);
             return 0;
         }
-        // Written whole to a string first, so that a failed write leaves no half file.
         std::ostringstream source;
-        WriteTablesSource(source, layout, std::filesystem::path(rulesPath).filename().string());
-        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out << source.str();
-        out.close();
-        if (!out) {
-            std::cerr << "korvelin-tablegen: cannot write " << argv[2] << "\n";
-            std::error_code ignored;
-            std::filesystem::remove(argv[2], ignored);
-            return 1;
-        }
+        WriteTablesSource(source, layout, rulesName);
+        if (!WriteWhole(argv[2], source.str())) return 1;
         std::cout << "korvelin-tablegen: rules " << rules.Rules.size() << ", " << DescribeSize(layout) << "\n";
     } catch (const RulesError& error) {
         std::cerr << rulesPath;

@@ -105,9 +105,29 @@ private:
         if (conditions.size() < 3 || conditions.front() != '<' || conditions.back() != '>')
             throw RulesError(line, "expected <start conditions> after the rule name");
         rule.StartConditions = ParseConditions(conditions.substr(1, conditions.size() - 2), line);
+        rule.NextStartCondition = TakeStartChange(content, line);
         if (content.empty()) throw RulesError(line, "rule without a pattern");
         rule.Pattern = std::string(content);
         rules_.Rules.push_back(std::move(rule));
+    }
+
+    // A trailing "=> Name" switches the start condition for the next match.
+    // A pattern holds no bare blank, so a blank before "=>" ends it.
+    int TakeStartChange(std::string_view& content, int line) const {
+        std::size_t arrow = content.rfind("=>");
+        if (arrow == std::string_view::npos || (arrow > 0 && !IsBlank(content[arrow - 1]))) return -1;
+        std::string_view name = Trim(content.substr(arrow + 2));
+        content = Trim(content.substr(0, arrow));
+        if (!IsName(name)) throw RulesError(line, "expected a start condition after =>");
+        return ConditionValue(name, line);
+    }
+
+    int ConditionValue(std::string_view name, int line) const {
+        auto known = std::find_if(rules_.StartConditions.begin(), rules_.StartConditions.end(),
+                                  [&](const StartConditionSpec& s) { return s.Name == name; });
+        if (known == rules_.StartConditions.end())
+            throw RulesError(line, "unknown start condition \"" + std::string(name) + "\"");
+        return known->Value;
     }
 
     std::vector<int> ParseConditions(std::string_view list, int line) const {
@@ -117,12 +137,7 @@ private:
         } else {
             while (true) {
                 std::size_t comma = list.find(',');
-                std::string_view name = Trim(list.substr(0, comma));
-                auto known = std::find_if(rules_.StartConditions.begin(), rules_.StartConditions.end(),
-                                          [&](const StartConditionSpec& s) { return s.Name == name; });
-                if (known == rules_.StartConditions.end())
-                    throw RulesError(line, "unknown start condition \"" + std::string(name) + "\"");
-                values.insert(known->Value);
+                values.insert(ConditionValue(Trim(list.substr(0, comma)), line));
                 if (comma == std::string_view::npos) break;
                 list.remove_prefix(comma + 1);
             }

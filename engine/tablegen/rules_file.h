@@ -30,6 +30,7 @@ struct RuleSpec {
     std::string Name;
     std::vector<int> StartConditions;  // values, ascending
     std::string Pattern;
+    int NextStartCondition = -1;  // the value its match switches to; -1: none
     int Line;
 };
 

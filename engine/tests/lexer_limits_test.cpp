@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "lexer_observer.h"
+#include "lexical_rules.h"
 #include "scanner.h"
 
 namespace korvelin::testing {
 namespace {
 
-const LexMatch NL{1, "\n"};
+const LexMatch NL{RuleNewLine, "\n"};
 
 std::string Times(int n, char c) { return std::string(std::size_t(n), c); }
 
-std::vector<LexMatch> Blanks(int n) { return std::vector<LexMatch>(std::size_t(n), LexMatch{2, " "}); }
+std::vector<LexMatch> Blanks(int n) { return std::vector<LexMatch>(std::size_t(n), LexMatch{RuleBlank, " "}); }
 
 std::vector<LexMatch> Join(std::vector<std::vector<LexMatch>> parts) {
     std::vector<LexMatch> all;
@@ -33,22 +34,24 @@ TEST(LexerLimits, MatchLength) {
     const std::string c1000 = Times(1000, 'c');
     const std::vector<LimitCase> cases = {
         {"word at the limit", Times(kMax, 'x') + "\n", 'B', {}},
-        {"word one below the limit", Times(kMax - 1, 'x') + "\n", {}, {{4, Times(kMax - 1, 'x')}, NL}},
-        {"line comment of 1000", "//" + Times(998, 'c') + "\n", {}, {{39, "//" + Times(998, 'c')}, NL}},
+        {"word one below the limit", Times(kMax - 1, 'x') + "\n", {}, {{RuleWord, Times(kMax - 1, 'x')}, NL}},
+        {"line comment of 1000", "//" + Times(998, 'c') + "\n", {}, {{RuleLineComment, "//" + Times(998, 'c')}, NL}},
         {"comment line of 1000", "{ start\n" + c1000 + "\n}\n", {},
-         {{29, "{"}, {30, " start"}, {33, "\n"}, {30, c1000}, {33, "\n"}, {32, "}"}, NL}},
+         {{RuleBraceCommentOpen, "{"}, {RuleBraceCommentText, " start"}, {RuleBraceCommentNewLine, "\n"},
+          {RuleBraceCommentText, c1000}, {RuleBraceCommentNewLine, "\n"}, {RuleBraceCommentCloseEol, "}"}, NL}},
         {"unformatted line of 1000", "{-}\n" + c1000 + "\n{+}\n", {},
-         {{25, "{-}"}, {28, "\n"}, {27, c1000}, {28, "\n"}, {26, "{+}"}, NL}},
+         {{RuleVerbatimBegin, "{-}"}, {RuleVerbatimNewLine, "\n"}, {RuleVerbatimText, c1000},
+          {RuleVerbatimNewLine, "\n"}, {RuleVerbatimEnd, "{+}"}, NL}},
         {"= look-ahead over blanks at the limit", "=" + Times(kMax - 1, ' ') + "x\n", 'B', {}},
         {"= look-ahead over blanks below the limit", "=" + Times(kMax - 2, ' ') + "x\n", {},
-         Join({{{15, "="}}, Blanks(kMax - 2), {{4, "x"}, NL}})},
+         Join({{{RuleRelOp, "="}}, Blanks(kMax - 2), {{RuleWord, "x"}, NL}})},
         {"= look-ahead over line ends", "=" + Times(kMax - 1, '\n'), 'B', {}},
         {"= look-ahead into a comment", "=" + std::string("{") + Times(kMax - 2, 'c') + "}procedure\n", 'B', {}},
         // After "(" the look-ahead may still go on into "(*": one more character is asked for.
         {"class look-ahead ending at the limit", "class" + Times(kMax - 6, ' ') + "(\n", 'B', {}},
         {"class look-ahead ending below the limit", "class" + Times(kMax - 7, ' ') + "(\n", {},
-         Join({{{3, "class"}}, Blanks(kMax - 7), {{20, "("}, NL}})},
-        {"matches before the stop are kept", "a;" + Times(kMax, 'x'), 'B', {{4, "a"}, {24, ";"}}},
+         Join({{{RuleHeritageType, "class"}}, Blanks(kMax - 7), {{RuleOpenParen, "("}, NL}})},
+        {"matches before the stop are kept", "a;" + Times(kMax, 'x'), 'B', {{RuleWord, "a"}, {RuleSemicolon, ";"}}},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -25,20 +25,6 @@ std::ostream& operator<<(std::ostream& os, const LexMatch& m) {
     return os << m.Rule << " \"" << Escaped(m.Text) << '"';
 }
 
-int StartConditionAfter(int rule) {
-    switch (rule) {
-    case RuleVerbatimBegin: return StartVerbatim;
-    case RuleBraceCommentOpen: return StartBraceComment;
-    case RuleParenCommentOpen: return StartParenComment;
-    case RuleVerbatimEnd:
-    case RuleBraceCommentClose:
-    case RuleBraceCommentCloseEol:
-    case RuleParenCommentClose:
-    case RuleParenCommentCloseEol: return StartCode;
-    default: return -1;
-    }
-}
-
 std::string Escaped(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {

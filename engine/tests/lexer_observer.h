@@ -24,9 +24,6 @@ struct LexRun {
 // Starts in StartCode at the start of a line, as every run does.
 LexRun ScanPascal(std::string_view text);
 
-// The start condition that a rule's action selects, or -1 for none.
-int StartConditionAfter(int rule);
-
 // Newline, tab, CR, backslash and bytes outside 32..126 escaped, for traces.
 std::string Escaped(std::string_view text);
 

@@ -1,25 +1,20 @@
 // The generated automaton against a brute-force longest match: for many
 // generated texts, the scanner's matches equal those found by trying every
-// active rule's pattern (as a POSIX regular expression, leftmost-longest) at
-// each position, lowest rule number on ties.
+// active rule's pattern of the rules file (as a POSIX regular expression,
+// leftmost-longest) at each position, lowest rule number on ties.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "lexer_observer.h"
 #include "lexical_rules.h"
+#include "rules_file.h"
 
 namespace korvelin::testing {
 namespace {
-
-// The patterns transcribed by hand into POSIX extended syntax; special
-// characters are written as one-character brackets.
-const std::string kGap = "([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])*";
-const std::string kSep = "([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])+";
-
-enum : unsigned { kCode = 1u << 2, kVerbatim = 1u << 4, kBrace = 1u << 6, kParen = 1u << 8 };
-constexpr unsigned kAll = 1u | kCode | kVerbatim | kBrace | kParen;
 
 struct ReferenceRule {
     int Number;
@@ -29,88 +24,102 @@ struct ReferenceRule {
     std::string Tail;  // empty: no trailing context
 };
 
-// A word in any mix of letter case, and the character that ends a word.
-std::string Ci(std::string_view word) {
-    std::string s;
-    for (char c : word) s += std::string("[") + char(c - 'a' + 'A') + c + "]";
-    return s;
-}
-const std::string kWordEnd = "[^A-Za-z0-9_]";
+// A lex pattern of the rules file in POSIX extended syntax: sub-patterns
+// expanded, escapes and "." written as brackets, and the trailing context
+// split off. A separate, simple reading, so that the generator's own
+// parser is not what the brute force trusts.
+class PosixPattern {
+public:
+    explicit PosixPattern(const tablegen::RuleSet& rules) : rules_(rules) {}
+
+    ReferenceRule Translate(const tablegen::RuleSpec& rule) const {
+        ReferenceRule out{rule.Number, 0, false, "", ""};
+        for (int value : rule.StartConditions) out.StartConditions |= 1u << value;
+        std::string_view pattern = rule.Pattern;
+        if (pattern.starts_with('^')) {
+            out.AtLineStart = true;
+            pattern.remove_prefix(1);
+        }
+        std::string* target = &out.Head;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] == '/') target = &out.Tail;
+            else i = Append(pattern, i, *target);
+        }
+        return out;
+    }
+
+private:
+    // Appends the item at pattern[i]; answers the index of its last character.
+    std::size_t Append(std::string_view pattern, std::size_t i, std::string& out) const {
+        const char c = pattern[i];
+        if (c == '\\') {
+            out += Bracketed(pattern[i + 1]);
+            return i + 1;
+        }
+        if (c == '.') {
+            out += "[^\n]";
+        } else if (c == '[') {
+            std::size_t j = i + 1;
+            out += '[';
+            if (pattern[j] == '^') out += pattern[j++];
+            for (; pattern[j] != ']' || j == i + 1; ++j) {
+                if (pattern[j] == '\\') out += Unescaped(pattern[++j]);
+                else out += pattern[j];
+            }
+            out += ']';
+            return j;
+        } else if (c == '{') {
+            const std::size_t end = pattern.find('}', i);
+            const std::string& definition = rules_.Definitions.at(std::string(pattern.substr(i + 1, end - i - 1)));
+            out += '(';
+            for (std::size_t k = 0; k < definition.size(); ++k) k = Append(definition, k, out);
+            out += ')';
+            return end;
+        } else {
+            out += c;
+        }
+        return i;
+    }
+
+    static char Unescaped(char c) { return c == 'n' ? '\n' : c == 't' ? '\t' : c == 'f' ? '\f' : c; }
+
+    static std::string Bracketed(char c) {
+        const char u = Unescaped(c);
+        if (u != c) return std::string(1, u);
+        return c == '^' ? "\\^" : std::string("[") + c + "]";
+    }
+
+    const tablegen::RuleSet& rules_;
+};
 
 const std::vector<ReferenceRule>& ReferenceRules() {
-    static const std::vector<ReferenceRule> rules = {
-        {1, kCode, false, "\n", ""},
-        {2, kCode, false, "[ \t]", ""},
-        {3, kCode, false, "[Cc][Ll][Aa][Ss][Ss]|[Oo][Bb][Jj][Ee][Cc][Tt]", kGap + "[(]"},
-        {4, kCode, false, "[A-Za-z]+", ""},
-        {5, kCode, false, "[A-Za-z_][A-Za-z0-9_]*", ""},
-        {6, kCode, false, ":=", ""},
-        {7, kCode, false, "'([^'\n]|'')*'", ""},
-        {8, kCode, false, ":", ""},
-        {9, kCode, false, ",", ""},
-        {10, kCode, false, "[0-9]+([.][0-9]+)?([Ee][-+]?[0-9]*)?", ""},
-        {11, kCode, false, "[$][0-9A-Fa-f]+", ""},
-        {12, kCode, false, "[.]", ""},
-        {13, kCode, false, "[.][.]", ""},
-        {14, kCode, false, "=", kGap + "([Pp][Rr][Oo][Cc][Ee][Dd][Uu][Rr][Ee]|[Ff][Uu][Nn][Cc][Tt][Ii][Oo][Nn])"},
-        {15, kCode, false, "=|>|>=|<=|<>", ""},
-        {16, kCode, false, "<", ""},
-        {17, kCode, false, "[[]|[]]", ""},
-        {18, kCode, false, "[(][.]", ""},
-        {19, kCode, false, "[.][)]", ""},
-        {20, kCode, false, "[(]", ""},
-        {21, kCode, false, "[)]", ""},
-        {22, kCode, false, "[-+*/]", ""},
-        {23, kCode, false, "\\^", ""},
-        {24, kCode, false, ";", ""},
-        {25, kCode, true, "[{]-[}]", "\n"},
-        {26, kVerbatim, true, "[{][+][}]", "\n"},
-        {27, kVerbatim, false, "[^\n]+", ""},
-        {28, kVerbatim, false, "\n", ""},
-        {29, kCode, false, "[{]", ""},
-        {30, kBrace, false, "[^}\n]+", ""},
-        {31, kBrace, false, "[}]", ""},
-        {32, kBrace, false, "[}]", "\n"},
-        {33, kBrace, false, "\n", ""},
-        {34, kCode, false, "[(][*]", ""},
-        {35, kParen, false, "[^*\n]+|[*]", ""},
-        {36, kParen, false, "[*][)]", ""},
-        {37, kParen, false, "[*][)]", "\n"},
-        {38, kParen, false, "\n", ""},
-        {39, kCode, false, "//[^\n]*", ""},
-        {40, kCode, false, "\f", ""},
-        {41, kCode, false, "[#$@]", ""},
-        {42, kAll, false, "[^\n]", ""},
-        {43, kCode, false, "[+]=|-=|[*]=|/=", ""},
-        {44, kCode, false, "<<|>>|><", ""},
-        {45, kCode, false, "[*][*]", ""},
-        {46, kCode, false, Ci("class"),
-         kSep + "(" + Ci("procedure") + "|" + Ci("function") + "|" + Ci("constructor") + "|" +
-             Ci("destructor") + "|" + Ci("operator") + ")" + kWordEnd},
-        {47, kCode, false, Ci("class"), kSep + Ci("var") + kWordEnd},
-        {48, kCode, false, Ci("class"), kSep + "(" + Ci("property") + "|" + Ci("threadvar") + ")" + kWordEnd},
-        {49, kCode, false,
-         Ci("class") + "|" + Ci("object") + "|" + Ci("record") + "|" + Ci("interface") + "|" +
-             Ci("dispinterface") + "|" + Ci("constructor"),
-         "(" + kGap + "[;,>]|" + kSep + Ci("of") + kWordEnd + ")"},
-        {50, kCode, false, Ci("class") + "|" + Ci("object") + "|" + Ci("interface"),
-         "(" + kSep + "(" + Ci("abstract") + "|" + Ci("sealed") + "))?" + kGap + "[(][^();\n]*[)]" + kGap + ";"},
-        {51, kCode, false, Ci("interface"), kGap + "[(]"},
-        {52, kCode, false, Ci("of"), kSep + Ci("object") + kWordEnd},
-        {53, kCode, false, ":", kGap + "(" + Ci("procedure") + "|" + Ci("function") + ")" + kWordEnd},
-        {54, kCode, false, Ci("dispinterface"), kWordEnd},
-        {55, kCode, false, Ci("strict"), kSep + Ci("private") + kWordEnd},
-        {56, kCode, false, Ci("strict"), kSep + Ci("protected") + kWordEnd},
-        {57, kCode, false, Ci("class") + "|" + Ci("record") + "|" + Ci("type"),
-         "[ \t]+" + Ci("helper") + "(" + kGap + "[(][^()\n]*[)]" + kGap + "|" + kSep + ")" + Ci("for") + kWordEnd},
-        {58, kCode, false, Ci("helper"), kWordEnd},
-        {59, kCode, false, Ci("inline"), kGap + "[(]"},
-        {60, kCode, false, Ci("class") + "|" + Ci("interface"),
-         "(" + kSep + "(" + Ci("abstract") + "|" + Ci("sealed") + "))?" + kSep + Ci("external") + kGap +
-             "('[^'\n]*'" + kGap + ")?(" + Ci("name") + kGap + "'[^'\n]*'" + kGap + ")?;"},
-        {61, kCode, false, Ci("class") + "|" + Ci("object"), kGap + ":"},
-    };
+    static const std::vector<ReferenceRule> rules = [] {
+        std::ifstream in(KORVELIN_RULES_FILE, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const tablegen::RuleSet set = tablegen::ParseRulesFile(text.str());
+        std::vector<ReferenceRule> out;
+        for (const tablegen::RuleSpec& rule : set.Rules) out.push_back(PosixPattern(set).Translate(rule));
+        return out;
+    }();
     return rules;
+}
+
+// The rules file and what it says, so that a slip in reading it does not
+// hide behind an empty or a shrunken set of rules.
+TEST(LexerProperty, ReferenceRulesAreTheRulesFile) {
+    const std::vector<ReferenceRule>& rules = ReferenceRules();
+    ASSERT_EQ(rules.size(), std::size_t(kRuleCount));
+    const ReferenceRule& string = rules[RuleString - 1];
+    EXPECT_EQ(string.Head, "'([^'\n]|'')*'");
+    const ReferenceRule& verbatim = rules[RuleVerbatimBegin - 1];
+    EXPECT_TRUE(verbatim.AtLineStart);
+    EXPECT_EQ(verbatim.Head, "[{]-[}]");
+    EXPECT_EQ(verbatim.Tail, "\n");
+    EXPECT_EQ(rules[RuleIllegalChar - 1].StartConditions, 1u | 1u << StartCode | 1u << StartVerbatim |
+                                                              1u << StartBraceComment | 1u << StartParenComment);
+    EXPECT_EQ(rules[RuleTypeWordAsName - 1].Tail,
+              "(([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])*):");
 }
 
 struct CompiledRule {

@@ -38,6 +38,12 @@ const FaultCase kFaults[] = {
     {"1 R <S> a+/b\n", 5, "rule 1: before its trailing context, one possible match proper is a prefix of another"},
     {"1 R <S> (ab|a)/c\n", 5, "rule 1: before its trailing context, one possible match proper is a prefix of another"},
     {"1 R <S> x\n3 Q <S> y\n", 6, "rule 3 out of order: expected 2"},
+    {"1 R <S> a => T\n", 0, ""},
+    {"1 R <S> a => U\n", 5, "unknown start condition \"U\""},
+    {"1 R <S> a =>\n", 5, "expected a start condition after =>"},
+    {"1 R <S> a => T S\n", 5, "expected a start condition after =>"},
+    {"1 R <S> => T\n", 5, "rule without a pattern"},
+    {"1 R <S> a=>T\n", 0, ""},  // no blank before "=>": part of the pattern
 };
 
 TEST(TableGeneratorErrors, FaultsNameTheirLine) {
