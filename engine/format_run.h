@@ -57,53 +57,141 @@ enum NextWordLayout : std::uint8_t {
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
 inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
 
-// The state of the run in progress, set afresh at the start of every run.
+// The state of the run in progress, set afresh at the start of every run
+// (FormatAttachedInput in format_run.cpp). Beside each field: who sets it,
+// and who reads it; "action" is a rule action of rule_actions.cpp,
+// "keyword" a handler of keyword_handlers.cpp, "look-ahead" an action of
+// lookahead_words.cpp, "primitive" an output primitive of format_run.cpp.
 struct RunState {
+    // Set by RunOnInput, kept across the reset. Read by the primitives
+    // (spacing, indentation, letter case, line breaks), KnownInRunVersion
+    // (keywords.cpp), the actions NewLine, Blank and WordAction,
+    // UpdateQuietRules, keyword Interface, the look-aheads InDelphi and
+    // OfObject, and kept_layout.cpp.
     FormatOptions Options{};
+    // Set by RunOnInput, kept across the reset; read by kept_layout.cpp and
+    // UpdateQuietRules.
     FormatChoices Choices{};
+    // The host: set by RunOnInput, cleared by RunGuard when the run ends;
+    // called only by HostWriteText, WriteInPieces, HostWriteNewLine and
+    // HostReportMessage.
     const WriteTextProc* WriteText = nullptr;
     const WriteNewLineProc* WriteNewLine = nullptr;
     const ReportMessageProc* ReportMessage = nullptr;
 
+    // Changed only by IndentMore and IndentLess (from the keywords, the
+    // actions OpenParen and CloseParen, look-ahead HelperType and
+    // block_structure.cpp); written by StartPendingLine at each line start.
     char IndentPrefix[kMaxIndent] = {};
     std::uint8_t IndentLength = 0;
+    // Set by RequestNewLine; cleared by StartPendingLine and CancelNewLine.
+    // Read by EmitText, the actions Blank and IllegalChar, and
+    // KeepTrailingComment.
     bool NewLinePending = false;
+    // Set by NextToken; read by the block structure formatter (Token) and
+    // by FormatAttachedInput, which goes on past an unexpected word.
     std::int16_t CurrentToken = 0;
+    // Keywords only: set by Begin (also for ASM and INITIALIZATION), cleared
+    // by OpenSection (Const, Var, TypeOrUses) and Label. Read by Case, Of,
+    // Begin, End, Const, TypeOrUses, Label, RoutineLead and Inline.
     bool InStatementPart = false;   // END and OF go to the block formatter
+    // Set by keyword OfOwnerWord (ARRAY, SET, FILE), keyword Case and
+    // look-ahead TypeWithoutBody (a class reference); read by keyword Of.
     std::uint8_t OfContext = OfArray;
+    // Set by action OpenParen, cleared by action CloseParen. Read by action
+    // Semicolon and by keyword Const, Var and VarLead.
     bool InParentheses = false;     // one flag, not a depth
+    // Set by keyword OpenHeritageBody (action HeritageType, look-ahead
+    // InterfaceHeritage); read and cleared by action CloseParen.
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
+    // Set by keyword Case outside a statement part; read and cleared by
+    // keyword End, which needs it only for a body too deep for
+    // VariantLevels.
     bool VariantPartOpen = false;
+    // Raised by EnterTypeBody (keyword Record, OpenClassBody and
+    // OpenHeritageBody, look-ahead HelperType), lowered by keyword End;
+    // read by VariantLevelsOfBody and End.
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
     // The variant parts (OF levels) open in each body, by TypeBodyDepth:
     // nested variants open a level each, and the body's END closes them all.
+    // Reached only through VariantLevelsOfBody: zeroed by EnterTypeBody,
+    // raised by keyword Of, read by keyword End.
     std::uint8_t VariantLevels[kTrackedBodies] = {};
+    // Set by keyword OpenClassBody and OpenHeritageBody and look-ahead
+    // HelperType; cleared by keyword End when the outermost body closes.
+    // Read by keyword RoutineLead, PrivateOrPublished and Public, and
+    // look-ahead StrictPrivate.
     bool InClassBody = false;
+    // Set by action ProcTypeEquals and look-ahead ProcTypeColon; read and
+    // cleared by keyword RoutineHeading.
     bool ProcTypePending = false;   // PROCEDURE/FUNCTION after "=" is a type
+    // Set by keyword Inline in a statement part (look-ahead InlineCode);
+    // cleared by action CloseParen and by SetInAsm. Read by the actions
+    // Less, OpenParen and CloseParen.
     bool InInlineCode = false;
+    // Set by keyword Property, cleared by action Semicolon; read by keyword
+    // ReadOrWrite.
     bool InPropertyDecl = false;
+    // Set by the look-aheads ClassRoutine, ClassVar, StrictPrivate (lead
+    // written), OfObject (method pointer) and HelperType (helper). Cleared
+    // by action WordAction (not in assembler), the look-aheads' Done and
+    // keyword OpenHeritageBody. Read by keyword Var, RoutineHeading,
+    // VisibilitySection and ClassBody, and look-ahead Helper.
     std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
+    // Set by look-ahead HelperType; read and cleared by keyword For.
     bool HelperForPending = false;  // the FOR of "helper for" is spaced
+    // Set by action RelOp and keyword Packed; read only by AfterEquals
+    // (keyword Interface and Packed, look-ahead ClassPrefix,
+    // InterfaceHeritage and Dispinterface).
     std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
 
     // Blank lines and trailing comments kept (Choices).
+    // Set by NoteSourceLineEnd (action NewLine); read by
+    // TextOnThisSourceLine. Both in kept_layout.cpp.
     std::uint32_t TextMatchAtLineEnd = 0;  // LastTextMatch when the last source line ended
+    // Set by NoteSourceLineEnd. Cleared by StartPendingLine, which writes
+    // the empty line, by CancelNewLine and BreakLineNow, and by NextToken at
+    // the end of the input.
     bool BlankLinePending = false;   // empty source lines since the last text
+    // Set by HostWriteText and WriteInPieces, cleared by HostWriteNewLine and
+    // StartPendingLine, restored by action WriteBlank. Read by
+    // StartPendingLine, KeepTrailingComment and BlankStaysOnCodeLine.
     bool LineHasText = false;        // the output line holds more than indentation and blanks
+    // Set by KeepTrailingComment, read and cleared by CommentClosed (both
+    // kept_layout.cpp, from the comment actions).
     bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
+    // Set and read by NextToken (block_structure.cpp): the note about a NUL
+    // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
 
     // Output bookkeeping, so that words the source separates are never joined.
+    // Set by HostWriteText and WriteInPieces, 0 after HostWriteNewLine. Read
+    // by EmitText (WouldJoin) and the actions VerbatimBegin and IllegalChar.
     char LastOutputChar = 0;            // on the current output line; 0 at its start
+    // Set by HostWriteText and WriteInPieces, restored by action WriteBlank.
+    // Read by AfterEquals, SeparateWords, action IllegalChar and
+    // kept_layout.cpp.
     std::uint32_t LastTextMatch = 0;    // match serial of the last text written
 
     // What keeps the meaning of the source where the layout would change it.
+    // Changed only by SetInAsm: keyword Asm and End, action WordAction (ASM
+    // as a name). Read by EmitSpace, CancelNewLine, UpdateQuietRules, the
+    // actions NewLine, Blank, WordAction, HeritageType and Identifier, and
+    // the look-aheads ReadAsKeyword, OfObject, ProcTypeColon and Helper.
     bool InAsm = false;                 // between ASM and its END: lines are statements
+    // Set by action LineComment, cleared by HostWriteNewLine; read by
+    // CancelNewLine.
     bool LineEndsInLineComment = false; // nothing may follow on this output line
+    // Set by action IllegalChar, cleared by action NewLine; read by both and
+    // by UpdateQuietRules.
     bool LoneQuoteOnLine = false;       // its source line end must stay a line end
+    // Read and raised only by InByteOrderMark (action IllegalChar).
     std::uint8_t ByteOrderMarkBytes = 0;   // of the UTF-8 mark that opens the input
+    // Set by action IllegalChar; read by AfterAmpersand (the actions
+    // WordAction, AsmWord and HeritageType, and the look-aheads).
     std::uint32_t AmpersandMatch = 0;   // match serial of the last "&"
+    // Set by action SpecialChar; read by action AsmWord.
     std::uint32_t AtSignMatch = 0;      // match serial of the last "@"
 };
 extern thread_local constinit RunState Run;
