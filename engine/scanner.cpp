@@ -205,6 +205,19 @@ inline const unsigned char* SkipRun(const std::int16_t* row, int state, const un
 // stays within the piece: no marks are kept one by one, so the match is the
 // latest plain state's rule. Returns false, having changed nothing, when the
 // match needs the general walk.
+//
+// Tried first for every match that the single-character table leaves. Why
+// it selects what the general walk selects: a plain state keeps no marks one
+// by one and holds only rules marked where they match, so a rule it holds is
+// marked at the length where the walk last passed a state that holds it. The
+// topmost match with a mark is then the lowest-numbered rule of the latest
+// matching state: the longest match, and of equally long ones the lowest
+// rule. A rule with trailing context is marked and matched in different
+// states, none of them plain, so the match ends where its state was passed,
+// and putting back what was read beyond it only moves Cur. It gives up
+// wherever the general walk would do more: read the next piece, stop at the
+// longest match allowed ("B") or at a full match stack ("D"), or find no
+// match at all.
 bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
     const CompiledAutomaton::PlainState* plain = a.PlainStates();
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
@@ -262,6 +275,18 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
 // the selection: the topmost rule of the match stack that has a mark;
 // entries without one are dropped. Returns the rule, or 0 when none has a
 // mark (all that was read is put back).
+//
+// This is the general rule itself, taken when the plain walk gives up. The
+// latest state passed with a marked match gives the longest match; its
+// rules lie lowest first, so of equally long matches the lowest rule wins.
+// A rule with trailing context is marked where its head ends: keep cuts the
+// match there and puts the context, and whatever else was read beyond it,
+// back to be read again by the next match. What differs from the literal
+// walk changes no outcome: a rule marked where it matches keeps no mark of
+// its own (its state's length serves), the stack holds states instead of
+// rules, and a run of one repeatable state keeps only its last pass, whose
+// entries all have marks and so hide those of the earlier passes, which
+// still count towards the stack's limit.
 int WalkAndSelect(const CompiledAutomaton& a, int startState) {
     if (int rule; PlainWalk(a, startState, rule)) return rule;
     const std::uint16_t* markList = a.Marks();
@@ -531,6 +556,12 @@ std::int16_t Scan() {
         MatchSerial = serial;
     };
     reload();
+    // One match per pass, by the first of three paths that applies: the
+    // single-character table (with runs of quiet matches), PlainWalk, and
+    // the general walk of WalkAndSelect. Each gives the match the general
+    // rule gives (the longest, then the lowest rule number, the trailing
+    // context read again), and each counts the match and sets the line start
+    // for the next one alike.
     for (;;) {
         // The next piece is needed now or by the walk anyway.
         if (cur == pieceEnd) {
@@ -544,10 +575,20 @@ std::int16_t Scan() {
         // blank, most punctuation): the walk's outcome is known beforehand,
         // and the match stack and the automaton's state are not looked at
         // again before the next match starts them afresh.
+        // The table names a rule only where the start state marks and matches
+        // nothing and the character leads to a state without transitions whose
+        // rules are all marked where they match: the general walk would read
+        // this one character, select that state's lowest rule with length 1,
+        // put nothing back and set no mark kept one by one.
         int rule = cur != pieceEnd ? startRows[atLineStart * 256 + buffer[cur]] : 0;
         // Matches without an action (the blanks of an indentation) are
         // still matches of their own, but nothing sees their text. The
         // look-up that ends a run of them serves the match after it.
+        // Each is a single-character match as above, counted and setting the
+        // line start as any match does; only its action is skipped, and the
+        // actions of quiet rules never change the start condition
+        // (rule_actions.cpp), so the matches after the run stay the same. At
+        // the end of the piece the loop's start hands out the next one.
         if (rule & kQuietMatch) {
             do {
                 lastChar = char(buffer[cur++]);
