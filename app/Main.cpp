@@ -34,9 +34,7 @@
 #include "Toolkit.h"
 #include "errors.h"
 #include "format_run.h"
-#ifdef KORVELIN_HAVE_FRMOPT
 #include "Frmopt.h"
-#endif
 
 using korvelin::app::Guarded;
 using korvelin::app::GuardedSlot;
@@ -544,10 +542,8 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 }
 
 void TFrmMain::CodeStyle1Click(QObject*) {
-#ifdef KORVELIN_HAVE_FRMOPT
     // FrmOptions is missing only when its creation failed at start-up.
     if (FrmOptions && korvelin::app::ShowModal(*FrmOptions) == korvelin::app::mrOk) RunFormat();
-#endif
 }
 
 void TFrmMain::Font1Click(QObject*) {

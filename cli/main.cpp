@@ -25,9 +25,7 @@
 #include "source_text.h"
 #include "temporary_files.h"
 
-#ifdef KORVELIN_DUMP_MATCHES
 #include "dump_matches.h"
-#endif
 
 namespace {
 
@@ -225,13 +223,9 @@ int main(int argc, char** argv) {
             return UsageFailure(e.what());
         }
     case Action::DumpMatches:
-#ifdef KORVELIN_DUMP_MATCHES
         InitScanner(stderr);
         return DumpMatches(line.Inputs.front() == "-" ? "/dev/stdin" : line.Inputs.front(), stdout,
                            stderr);
-#else
-        return UsageFailure("--dump-matches is not built into this program");
-#endif
     case Action::Format: break;
     }
     return Format(line);

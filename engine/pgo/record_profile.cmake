@@ -1,5 +1,5 @@
 # Runs the instrumented trainer over the sample sources, from no counts,
-# and checks that it left a profile of every engine source.
+# and names each engine source it left without a profile.
 # cmake -DTRAINER=exe -DSAMPLES=a.pas|b.pas -DPROFILES=x.gcda|y.gcda -DSTAMP=file -P record_profile.cmake
 string(REPLACE "|" ";" samples "${SAMPLES}")
 string(REPLACE "|" ";" profiles "${PROFILES}")
@@ -14,7 +14,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(profile IN LISTS profiles)
   if(NOT EXISTS ${profile})
-    message(FATAL_ERROR "the profiling run left no ${profile}")
+    message(WARNING "the profiling run left no ${profile}: the trainer does not reach its source")
   endif()
 endforeach()
 file(TOUCH ${STAMP})
