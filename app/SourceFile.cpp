@@ -9,15 +9,13 @@
 #include <cstring>
 
 #include "errors.h"
+#include "scanner_input.h"
 
 namespace korvelin::app {
 
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
-// Enough of the text to tell UTF-16 from 8-bit text.
-constexpr std::size_t kUtf16Sample = 4096;
-
 [[noreturn]] void Fail(const char* what, const std::string& fileName, int error) {
     throw EInOutError(std::string(what) + fileName + ": " + std::strerror(error));
 }
@@ -66,27 +64,13 @@ std::string ReadSourceFile(const std::string& fileName, const std::function<void
     return text;
 }
 
-bool IsUtf16Text(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
-    const std::string_view sample = bytes.substr(0, std::min(bytes.size(), kUtf16Sample) & ~std::size_t{1});
-    if (sample.size() < 4) return false;
-    std::size_t nul[2] = {0, 0};
-    for (std::size_t i = 0; i < sample.size(); ++i)
-        if (sample[i] == '\0') ++nul[i % 2];
-    const std::size_t half = sample.size() / 2;
-    // Plain UTF-16 text: one half nearly all NUL (the high bytes of Latin
-    // characters), the other nearly none.
-    for (int side = 0; side < 2; ++side)
-        if (nul[side] * 10 >= half * 9 && nul[1 - side] * 10 <= half) return true;
-    return false;
-}
+bool IsUtf16Text(std::string_view bytes) { return FindUtf16(bytes) != Utf16Text::No; }
 
 std::string EarlyEnd(std::string_view bytes) {
-    const std::size_t stop = bytes.find_first_of(std::string_view("\0\x1A", 2));
-    if (stop == std::string_view::npos) return {};
-    if (bytes[stop] == '\0') return "a NUL character at byte " + std::to_string(stop);
-    if (bytes.find_first_not_of(" \t\r\n", stop + 1) == std::string_view::npos) return {};
-    return "a Ctrl-Z character at byte " + std::to_string(stop);
+    const std::optional<EarlyInputEnd> end = FindEarlyInputEnd(bytes);
+    if (!end) return {};
+    return std::string(end->AtNul ? "a NUL character at byte " : "a Ctrl-Z character at byte ") +
+           std::to_string(end->Offset);
 }
 
 std::string_view SourceLineEnd(std::string_view bytes) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "scanner_input.h"
+
 namespace korvelin::cli {
 
 bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
@@ -57,32 +59,24 @@ bool FirstLineEndsWithCrLf(std::string_view text) {
 }
 
 std::string RefusedEncoding(std::string_view text) {
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        return "UTF-16 text (it starts with a byte order mark); convert it to UTF-8 or to an "
-               "8-bit code page first";
-    // Without a mark: text in UTF-16 has a NUL in nearly every other byte.
-    const std::size_t n = std::min<std::size_t>(text.size(), 4096) & ~std::size_t(1);
-    if (n < 4) return "";
-    std::size_t zeros[2] = {0, 0};
-    for (std::size_t i = 0; i < n; ++i)
-        if (text[i] == '\0') ++zeros[i & 1];
-    const std::size_t half = n / 2;
-    for (int parity = 0; parity < 2; ++parity)
-        if (zeros[parity] * 2 >= half && zeros[1 - parity] * 20 <= half)
+    switch (FindUtf16(text)) {
+        case Utf16Text::Marked:
+            return "UTF-16 text (it starts with a byte order mark); convert it to UTF-8 or to an "
+                   "8-bit code page first";
+        case Utf16Text::Unmarked:
             return "UTF-16 text (a NUL in every other byte); convert it to UTF-8 or to an 8-bit "
                    "code page first";
+        case Utf16Text::No: break;
+    }
     return "";
 }
 
 std::string EarlyEnd(std::string_view text) {
-    // Two plain searches: find_first_of would look each byte up in the set.
-    const std::size_t nul = text.find('\0'), ctrlZ = text.substr(0, nul).find('\x1a');
-    const std::size_t at = std::min(nul, ctrlZ);
-    if (at == std::string_view::npos) return "";
-    if (text[at] == '\0')
-        return "a NUL character at byte offset " + std::to_string(at) + " ends the input early";
-    if (text.find_first_not_of(" \t\r\n\x1a", at) == std::string_view::npos) return "";
-    return "a Ctrl-Z character at byte offset " + std::to_string(at) +
+    const std::optional<EarlyInputEnd> end = FindEarlyInputEnd(text);
+    if (!end) return "";
+    if (end->AtNul)
+        return "a NUL character at byte offset " + std::to_string(end->Offset) + " ends the input early";
+    return "a Ctrl-Z character at byte offset " + std::to_string(end->Offset) +
            " ends the input before its end";
 }
 

@@ -164,4 +164,29 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
     return n;
 }
 
+std::optional<EarlyInputEnd> FindEarlyInputEnd(std::string_view text) {
+    // Two plain searches: find_first_of would look each byte up in the set.
+    const std::size_t nul = text.find('\0'), ctrlZ = text.substr(0, nul).find(kCtrlZ);
+    const std::size_t at = std::min(nul, ctrlZ);
+    if (at == std::string_view::npos) return std::nullopt;
+    if (text[at] == '\0') return EarlyInputEnd{at, true};
+    if (text.find_first_not_of(" \t\r\n\x1a", at) == std::string_view::npos) return std::nullopt;
+    return EarlyInputEnd{at, false};
+}
+
+Utf16Text FindUtf16(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return Utf16Text::Marked;
+    const std::size_t n = std::min<std::size_t>(text.size(), 4096) & ~std::size_t(1);
+    if (n < 4) return Utf16Text::No;
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < n; ++i)
+        if (text[i] == '\0') ++zeros[i & 1];
+    // Latin text in UTF-16 has NUL high bytes on one side and almost none on
+    // the other.
+    const std::size_t half = n / 2;
+    for (int parity = 0; parity < 2; ++parity)
+        if (zeros[parity] * 2 >= half && zeros[1 - parity] * 20 <= half) return Utf16Text::Unmarked;
+    return Utf16Text::No;
+}
+
 }  // namespace korvelin

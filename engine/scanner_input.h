@@ -7,6 +7,7 @@
 // added), and input that ends with a line end has no empty line after it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace korvelin {
@@ -51,5 +52,19 @@ private:
     const char* cur_ = nullptr;
     const char* end_ = nullptr;
 };
+
+// Where a run over text stops before the text's end: at a NUL, or at a
+// Ctrl-Z that more than blanks, line ends and further Ctrl-Z follow (a
+// Ctrl-Z at the end is how old DOS files end). None when it reads it all.
+struct EarlyInputEnd {
+    std::size_t Offset = 0;
+    bool AtNul = false;  // otherwise at a Ctrl-Z
+};
+std::optional<EarlyInputEnd> FindEarlyInputEnd(std::string_view text);
+
+// UTF-16, which the scanner would read as bytes and NULs: a byte order mark,
+// or, unmarked, a NUL in nearly every other byte of the text's start.
+enum class Utf16Text { No, Marked, Unmarked };
+Utf16Text FindUtf16(std::string_view text);
 
 }  // namespace korvelin
