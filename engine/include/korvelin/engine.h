@@ -99,9 +99,9 @@ enum FormatResult : std::int16_t {
 
 // Formats the named file. Throws ERangeError, before anything is read and
 // before any callback, when an option byte is out of range. Read errors
-// after opening throw EInOutError. The run prepares the thread's scanner
-// and lets go of its input however it ends; a callback that starts another
-// run gets std::logic_error.
+// after opening throw EInOutError. The run sets up the scanner itself and
+// closes its input however it ends: a host has nothing to prepare or
+// release. A callback that starts another run gets std::logic_error.
 std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
                         FormatOptions options, FormatChoices choices = {});
