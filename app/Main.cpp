@@ -33,7 +33,7 @@
 #include "Pictures.h"
 #include "Toolkit.h"
 #include "errors.h"
-#include "format_run.h"
+#include "korvelin/engine.h"
 #include "Frmopt.h"
 
 using korvelin::app::Guarded;

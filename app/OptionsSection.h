@@ -2,7 +2,7 @@
 // The "Options" section of the settings file: the nine fields of
 // FormatOptions, one key each, in record order.
 #include "IniValues.h"
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 // Reads the nine keys in record order, storing each field as soon as it is
 // read. A value out of its field's range throws ERangeError ("Range check

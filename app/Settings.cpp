@@ -11,7 +11,7 @@
 #include "IniValues.h"
 #include "OptionsSection.h"
 #include "errors.h"
-#include "format_run.h"
+#include "korvelin/engine.h"
 
 namespace korvelin {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::cli {
 

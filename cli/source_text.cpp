@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "scanner_input.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::cli {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "format_run.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::testing {
 
