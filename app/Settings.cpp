@@ -8,7 +8,7 @@
 #include <string>
 
 #include "AtomicFile.h"
-#include "IniValues.h"
+#include "ini_file.h"
 #include "OptionsSection.h"
 #include "errors.h"
 #include "format_run.h"

@@ -84,18 +84,17 @@ OptionOverrides ParseSettingsText(const std::string& name, std::string_view text
         if (!inOptions) continue;
         const std::string_view key = Trimmed(line.substr(0, eq));
         const std::string_view value = Trimmed(line.substr(eq + 1));
-        const auto fields = OptionFields();
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const OptionField& f) { return SameWord(f.Key, key); });
-        if (field == fields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
+        const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(),
+                                        [&](const OptionField& f) { return SameWord(f.Name, key); });
+        if (field == kOptionFields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
         int number = 0;
         const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (value.empty() || ec != std::errc() || stop != value.data() + value.size())
-            throw UsageError(where + field->Key + ": '" + std::string(value) + "' is not a number");
+            throw UsageError(where + std::string(field->Name) + ": '" + std::string(value) + "' is not a number");
         if (number < 0 || number > field->Highest)
-            throw UsageError(where + field->Key + ": " + std::string(value) +
+            throw UsageError(where + std::string(field->Name) + ": " + std::string(value) +
                              " is out of its range 0.." + std::to_string(field->Highest));
-        found.SetField(int(field - fields.begin()), std::uint8_t(number));
+        found.SetField(int(field - kOptionFields.begin()), std::uint8_t(number));
     }
     return found;
 }
@@ -150,9 +149,8 @@ std::string ProjectSettings::PrintConfig(const std::string& path) {
     const std::string source = SourceFor(path);
     std::string text = source.empty() ? "; no settings file: defaults\n" : "; from " + source + "\n";
     text += "[Options]\n";
-    const auto fields = OptionFields();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        text += std::string(fields[i].Key) + "=" + std::to_string(FieldOf(options, int(i))) + "\n";
+    for (std::size_t i = 0; i < kOptionCount; ++i)
+        text += std::string(kOptionFields[i].Name) + "=" + std::to_string(FieldOf(options, i)) + "\n";
     return text;
 }
 

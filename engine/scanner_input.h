@@ -1,14 +1,14 @@
 #pragma once
 // The scanner's source: a file or text in memory, read as a stream of lines.
 //
-// A line ends at CR, at LF or at the pair CR LF (one line end), and every
-// line end is delivered as one LF; Ctrl-Z ends the input as its physical end
-// does. The last line counts as ended even without a line end (an LF is
-// added), and input that ends with a line end has no empty line after it.
+// The lines follow the DOS line rules (dos_lines.h), every line end
+// delivered as one LF, the last line's too when the input has none.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "dos_lines.h"
 
 namespace korvelin {
 
@@ -40,10 +40,9 @@ private:
     bool MoreTextFollows();
 
     bool open_ = false;
-    bool exhausted_ = false;     // physical end or Ctrl-Z seen
-    bool skipLineFeed_ = false;  // the previous line ended with CR
-    bool lineOpen_ = false;      // the last character delivered was not an LF
-    bool fromFile_ = false;      // fd_ is open; otherwise the text is in memory
+    bool exhausted_ = false;  // physical end or Ctrl-Z seen
+    bool fromFile_ = false;   // fd_ is open; otherwise the text is in memory
+    DosLineSplitter splitter_;
     int fd_ = 0;
     std::uint32_t lines_ = 0;
     bool earlyCtrlZ_ = false;

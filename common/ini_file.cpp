@@ -1,4 +1,4 @@
-#include "IniValues.h"
+#include "ini_file.h"
 
 #include <charconv>
 #include <fstream>
