@@ -54,7 +54,7 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
 
 bool FirstLineEndsWithCrLf(std::string_view text) {
     // A NUL ends the engine's reading, so its first line too.
-    return FirstLineEnd(text.substr(0, text.find('\0'))) == DosLineEnd::CrLf;
+    return FirstLineEnd(text, std::string_view("\0", 1)) == DosLineEnd::CrLf;
 }
 
 std::string RefusedEncoding(std::string_view text) {

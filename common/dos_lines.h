@@ -113,10 +113,13 @@ private:
 
 enum class DosLineEnd { None, Lf, Cr, CrLf };
 
-// How the text's first line ends; None when the text or a Ctrl-Z ends it.
-constexpr DosLineEnd FirstLineEnd(std::string_view text) {
+// How the text's first line ends; None when the text, a Ctrl-Z or one of
+// inputEnds (what ends a reader's input besides, such as the scanner's NUL)
+// ends it first.
+constexpr DosLineEnd FirstLineEnd(std::string_view text, std::string_view inputEnds = {}) {
     const std::size_t end = text.find_first_of(std::string_view("\r\n\x1a", 3));
     if (end == std::string_view::npos || text[end] == kCtrlZ) return DosLineEnd::None;
+    if (text.substr(0, end).find_first_of(inputEnds) != std::string_view::npos) return DosLineEnd::None;
     if (text[end] == '\n') return DosLineEnd::Lf;
     return end + 1 < text.size() && text[end + 1] == '\n' ? DosLineEnd::CrLf : DosLineEnd::Cr;
 }

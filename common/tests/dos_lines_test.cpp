@@ -105,6 +105,10 @@ TEST(FirstLineEnd, KindOfTheFirstLineEnd) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(FirstLineEnd(c.text), c.end);
     }
+    const std::string_view nul("\0", 1);
+    EXPECT_EQ(FirstLineEnd(std::string("a\0\r\n", 4), nul), DosLineEnd::None);
+    EXPECT_EQ(FirstLineEnd(std::string("a\r\0\n", 4), nul), DosLineEnd::Cr);
+    EXPECT_EQ(FirstLineEnd(std::string("a\r\n\0", 4), nul), DosLineEnd::CrLf);
 }
 
 }  // namespace
