@@ -1,0 +1,97 @@
+#include "file_replacement.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace korvelin {
+
+namespace {
+
+ssize_t SystemWrite(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int SystemFsync(int fd) { return ::fsync(fd); }
+int SystemRename(const char* from, const char* to) { return ::rename(from, to); }
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+AtomicFileCalls& AtomicFileSystemCalls() {
+    static AtomicFileCalls calls{SystemWrite, SystemFsync, SystemRename};
+    return calls;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const AtomicFileCalls& calls = AtomicFileSystemCalls();
+    while (!bytes.empty()) {
+        const ssize_t n = calls.Write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A write that takes nothing would take nothing the next time too.
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+bool FileReplacement::Create(std::string name, int suffixLength) {
+    fd_ = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+    if (fd_ < 0) return false;
+    temporary_ = std::move(name);
+    return true;
+}
+
+bool FileReplacement::KeepOwner(const struct stat& existing) {
+    struct stat made;
+    return !(::fstat(fd_, &made) == 0 && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+             ::fchown(fd_, existing.st_uid, existing.st_gid) != 0);
+}
+
+bool FileReplacement::KeepMode(const struct stat* existing) {
+    return ::fchmod(fd_, existing ? (existing->st_mode & 07777) : NewFileMode()) == 0;
+}
+
+bool FileReplacement::Sync() { return AtomicFileSystemCalls().Fsync(fd_) == 0; }
+
+bool FileReplacement::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
+bool FileReplacement::RenameOver(const std::string& target) {
+    if (AtomicFileSystemCalls().Rename(temporary_.c_str(), target.c_str()) != 0) return false;
+    temporary_.clear();
+    return true;
+}
+
+void FileReplacement::Abandon() {
+    const int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    errno = error;
+}
+
+bool FileReplacement::SyncDirectoryOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool synced = AtomicFileSystemCalls().Fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+}  // namespace korvelin
