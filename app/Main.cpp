@@ -20,7 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "AtomicFile.h"
+#include "file_replacement.h"
 #include "BigText.h"
 #include "CommonDialogs.h"
 #include "CompleteFont.h"

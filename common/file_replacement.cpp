@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace korvelin {
@@ -13,6 +14,12 @@ namespace {
 ssize_t SystemWrite(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 int SystemFsync(int fd) { return ::fsync(fd); }
 int SystemRename(const char* from, const char* to) { return ::rename(from, to); }
+
+std::string DirectoryOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
 
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -92,6 +99,25 @@ bool FileReplacement::SyncDirectoryOf(const std::string& target) {
     ::close(fd);
     errno = error;
     return synced;
+}
+
+bool WriteFileAtomically(const std::string& fileName, std::string_view text) {
+    std::string target = fileName;
+    char resolved[PATH_MAX];
+    struct stat info {};
+    const bool exists = ::stat(fileName.c_str(), &info) == 0;
+    if (exists && ::realpath(fileName.c_str(), resolved) != nullptr) target = resolved;
+    if (exists && !S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    FileReplacement replacement;
+    if (!replacement.Create(DirectoryOf(target) + "/.korvelin-XXXXXX.tmp", 4) ||
+        !replacement.KeepMode(exists ? &info : nullptr) || !replacement.Write(text) || !replacement.Sync() ||
+        !replacement.Close() || !replacement.RenameOver(target))
+        return false;
+    FileReplacement::SyncDirectoryOf(target);
+    return true;
 }
 
 }  // namespace korvelin

@@ -64,4 +64,11 @@ private:
     int fd_ = -1;
 };
 
+// Writes text as the whole content of fileName (a symbolic link is followed,
+// so its target is replaced), by way of a short hidden temporary name (a long
+// one would go beyond the system's limit). A replaced file keeps its
+// permissions, not its owner; a new one gets 0666 less the umask. False, with
+// errno set, on failure; a failed sync of the directory is no failure.
+bool WriteFileAtomically(const std::string& fileName, std::string_view text);
+
 }  // namespace korvelin
