@@ -192,7 +192,7 @@ void Corrupt(std::string& formatted) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    OpenMissingStandardDescriptors();
+    OpenStandardDescriptors();
     RemoveTemporaryFilesOnSignals();
 #ifdef KORVELIN_CORRUPTING_HOOK
     SetResultHook(Corrupt);

@@ -3,15 +3,16 @@
 // callbacks through which it writes, the runs over a file or over text in
 // memory, and what a host may ask about a run. Everything else in engine/ is
 // the engine's own.
+#include <bit>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "errors.h"
-// Where a run over text stops early, and whether text is UTF-16: found by
-// the scanner's input, which reads every run by the same conventions.
-#include "../../scanner_input.h"
+#include "option_fields.h"
 
 namespace korvelin {
 
@@ -73,11 +74,7 @@ struct FormatChoices {
 };
 
 // Every byte within its field's range (number_of_indents takes any byte).
-constexpr bool InRange(const FormatOptions& o) {
-    return o.case_reserved_word <= 3 && o.case_std_directive <= 3 && o.case_predef_type <= 3 &&
-           o.case_identifier <= 3 && o.space_or_tab <= 1 && o.spacing <= 1 && o.newlining <= 1 &&
-           o.language_version <= 3;
-}
+constexpr bool InRange(const FormatOptions& o) { return OptionBytesInRange(std::bit_cast<OptionBytes>(o)); }
 
 // The host. Called only from inside FormatFile, on its thread, in output order.
 // - WriteText: append text to the current output line. A text holds at most
@@ -124,5 +121,20 @@ std::uint32_t ScannerLineNumber();
 bool InputEndedAtNul();
 // True once the run's input ended at a Ctrl-Z that more text follows.
 bool InputEndedAtCtrlZ();
+
+// Found in a text before its run, by the conventions the run's input reads
+// it with. Where a run over text stops before the text's end: at a NUL, or
+// at a Ctrl-Z that more than blanks, line ends and further Ctrl-Z follow (a
+// Ctrl-Z at the end is how old DOS files end). None when it reads it all.
+struct EarlyInputEnd {
+    std::size_t Offset = 0;
+    bool AtNul = false;  // otherwise at a Ctrl-Z
+};
+std::optional<EarlyInputEnd> FindEarlyInputEnd(std::string_view text);
+
+// UTF-16, which the scanner would read as bytes and NULs: a byte order mark,
+// or, unmarked, a NUL in nearly every other byte of the text's start.
+enum class Utf16Text { No, Marked, Unmarked };
+Utf16Text FindUtf16(std::string_view text);
 
 }  // namespace korvelin
