@@ -95,6 +95,25 @@ TEST(CodeTokens, ComparesSourceWithFormattedText) {
         {"asm\n jne .Ldiff\nend", "asm\n jne.Ldiff\nend", "the blank before '.' was lost", 2, 2},
         {"asm\n movl %eax,%ebx\nend", "asm\n movl %eax, %ebx\nend", "a blank came before '%'", 2, 2},
         {"asm\n nop\n nop\nend", "asm\n nop nop\nend", "a line end became 'nop'", 2, 2},
+        // Long enough for the readers' blocks of sixteen characters.
+        {"BEGIN WriteLn(Total, Count); END.", "begin\n  writeln(total, count);\nend.", ""},
+        {"procedure LongEnoughName(a, b: integer); begin x := 'Ab'; end;",
+         "procedure LongEnoughName(a, b: integer); begin x := 'ab'; end;", "''Ab'' became ''ab''", 1, 1},
+        {"unit LongUnitName;\ninterface\nuses SysUtils;\nimplementation\nbegin x := foo; end.",
+         "unit LongUnitName;\ninterface\nuses SysUtils;\nimplementation\nbegin x := foobar; end.",
+         "'foo' became 'foobar'", 5, 5},
+        {"begin\r\n  x := 1;\r\n  y := 2;\r\nend.", "begin\r\n  x := 1;\r\n  y := 3;\r\nend.", "'2' became '3'", 3, 3},
+        {"begin x := 1; (* a, b *) y := 2; end.", "begin x := 1; (* a,\nb *) y := 3; end.", "'2' became '3'", 1, 2},
+        {"begin x := 1; {$IFDEF Foo} y; end.", "begin x := 1; {$ifdef foo} y; end.",
+         "'{$IFDEF Foo}' became '{$ifdef foo}'", 1, 1},
+        {"begin alphabetagamma := 1; end.", "begin alphabeta gamma := 1; end.",
+         "'alphabetagamma' became 'alphabeta'", 1, 1},
+        {"begin VeryLongIdentifierName := 1; end.", "begin VeryLongIdentifierNam := 1; end.",
+         "'VeryLongIdentifierName' became 'VeryLongIdentifierNam'", 1, 1},
+        {"begin x := 1;\n  asm\n  movl %eax,%ebx\n  end;\nend.",
+         "begin x := 1;\n  asm\n  movl %eax, %ebx\n  end;\nend.", "a blank came before '%'", 3, 3},
+        {"begin x := a(*b*)+(c); y := d; end.", "begin x := a+(c); y := d; end.", ""},
+        {"begin x := a(c)*(d); y := e; end.", "begin x := a(*c)*(d); y := e; end.", "'(' was lost", 1, 1},
     };
     for (const CompareCase& c : cases) {
         const auto d = CompareCodeTokens(c.Source, c.Formatted);
