@@ -482,7 +482,8 @@ inline unsigned SymbolLength(const char* p) {
     return 1 + unsigned(pair) + unsigned(pair && p[0] == '.' && p[1] == '.' && p[2] == '.');
 }
 
-// Most tokens are words shorter than sixteen characters or symbols. When p
+// Most tokens are words shorter than sixteen characters, symbols or whole
+// numbers. When p
 // and q both stand at one of those outside assembler and the two are the
 // same, both go past it and the answer is true. Anything else is left to
 // Next and SameToken: false, and neither has moved.
@@ -495,15 +496,39 @@ inline unsigned SymbolLength(const char* p) {
     unsigned n = unsigned(std::countr_one(WordBits(x)));
     if (n != unsigned(std::countr_one(WordBits(y)))) return false;
     unsigned same;
-    if (n != 0) {
-        // A digit begins a number.
-        if (n == 16 || StartOf(*p) != kWord) return false;
+    if (n != 0 && Has(*p, kDigit)) {
+        // A whole number: its digits, unless a fraction or an exponent may follow.
+        const __m128i digit = _mm_set1_epi8(char(-128 + 10)), shift = _mm_set1_epi8(char(128 - '0'));
+        n = unsigned(std::countr_one(unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(x, shift), digit)))));
+        if (n == 16 || n != unsigned(std::countr_one(unsigned(
+                                 _mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(y, shift), digit))))))
+            return false;
+        if (p[n] == '.' || (p[n] | 0x20) == 'e' || q[n] == '.' || (q[n] | 0x20) == 'e') return false;
+        same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    } else if (n != 0) {
         // Setting 0x20 folds the case of letters and leaves digits alone;
         // "_" becomes DEL, which no word holds.
         const __m128i case20 = _mm_set1_epi8(0x20);
         same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, case20), _mm_or_si128(y, case20))));
         // "asm" changes how what follows reads: Next takes it.
         if (n == 3 && (p[0] | 0x20) == 'a' && (p[1] | 0x20) == 's' && (p[2] | 0x20) == 'm') return false;
+        // A long word, sixteen characters at a time.
+        for (unsigned whole = 0; n == 16;) {
+            if (same != 0xFFFF) return false;
+            whole += 16;
+            if (pEnd - p - whole < 16 || qEnd - q - whole < 16) return false;
+            const __m128i more = Load(p + whole), other = Load(q + whole);
+            n = unsigned(std::countr_one(WordBits(more)));
+            if (n != unsigned(std::countr_one(WordBits(other)))) return false;
+            same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(more, case20), _mm_or_si128(other, case20))));
+            if (n < 16) {
+                const unsigned token = (1u << n) - 1;
+                if ((same & token) != token) return false;
+                p += whole + n;
+                q += whole + n;
+                return true;
+            }
+        }
     } else {
         // A "(" or "/" the gap has not taken is a symbol, but for the "(*$"
         // of a directive.
@@ -555,6 +580,7 @@ inline __m128i FoldCase(__m128i x) {
     if ((head | 0x2020202020202020u) != (other | 0x2020202020202020u)) return false;
     std::size_t i = 0, passed = 0;
     std::uint32_t ends = 0, endsPassed = 0;
+    const __m128i case20 = _mm_set1_epi8(0x20);
     for (; i + 18 <= room; i += 16) {
         const __m128i x = Load(p + i), next = Load(p + i + 1);
         const __m128i folded = FoldCase(x);
@@ -562,8 +588,10 @@ inline __m128i FoldCase(__m128i x) {
             _mm_or_si128(_mm_or_si128(Is(x, '\''), Is(x, '{')), Is(x, '\r')),
             _mm_or_si128(_mm_or_si128(_mm_and_si128(Is(x, '('), Is(next, '*')),
                                       _mm_and_si128(Is(x, '/'), Is(next, '/'))),
-                         _mm_and_si128(_mm_and_si128(Is(folded, 'a'), Is(FoldCase(next), 's')),
-                                       Is(FoldCase(Load(p + i + 2)), 'm'))));
+                         // Setting 0x20 matches a letter in either case, and nothing else.
+                         _mm_and_si128(_mm_and_si128(Is(_mm_or_si128(x, case20), 'a'),
+                                                     Is(_mm_or_si128(next, case20), 's')),
+                                       Is(_mm_or_si128(Load(p + i + 2), case20), 'm'))));
         const unsigned same = unsigned(_mm_movemask_epi8(
             _mm_andnot_si128(unsafe, _mm_cmpeq_epi8(folded, FoldCase(Load(q + i))))));
         const __m128i lf = Is(x, '\n');
