@@ -112,7 +112,10 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
     };
     std::vector<std::thread> workers;
     const std::size_t threads = std::min<std::size_t>(std::size_t(jobs), files.size());
-    for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+    // One file is formatted here: a thread's stack and memory arena would
+    // cost more than a small file does.
+    if (files.size() == 1) work();
+    else for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
 
     Progress progress(!line.Quiet && files.size() > kProgressFrom && ::isatty(2), files.size());
     std::size_t changed = 0, failed = earlyErrors.size(), bytes = 0;

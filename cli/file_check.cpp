@@ -70,17 +70,15 @@ std::optional<std::uint32_t> FirstChangedLineOfFiles(int sourceFd, int formatted
     source.PassedTo(nullptr);
     verify::CodeTokenReader y(formatted.Text());
     formatted.PassedTo(nullptr);
-    verify::CodeToken a, b;
-    for (std::uint64_t n = 1;; ++n) {
-        const bool moreA = x.Next(a), moreB = y.Next(b);
-        if (!moreA && !moreB) return std::nullopt;
-        if (!moreA) return x.Line();
-        if (!moreB || !verify::SameToken(a, b)) return a.Line;
-        if (n % 4096 == 0) {
-            source.PassedTo(a.Text.data());
-            formatted.PassedTo(b.Text.data());
-        }
+    verify::TokenPair at;
+    constexpr std::size_t kBytesBetweenReleases = 1 << 20;
+    while (!verify::ReadWhileSame(x, y, at, kBytesBetweenReleases)) {
+        source.PassedTo(x.Position());
+        formatted.PassedTo(y.Position());
     }
+    if (!at.MoreA && !at.MoreB) return std::nullopt;
+    if (!at.MoreA) return x.Line();
+    return at.A.Line;
 }
 
 std::optional<std::uint64_t> FirstEndCharacter(int fd) {

@@ -177,7 +177,10 @@ int Format(const CommandLine& line) {
         SetScannerOutput(stderr);
         return PrintOne(line, files.front().Path, files.front().Request);
     }
-    const int jobs = line.Jobs > 0 ? line.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    // Counting the processors reads a file: not for one file to format.
+    const int jobs = line.Jobs > 0 ? line.Jobs
+                     : files.size() <= 1 ? 1
+                                         : int(std::max(1u, std::thread::hardware_concurrency()));
     return RunBatch(line, std::move(files), jobs, inputs.Errors);
 }
 

@@ -37,14 +37,12 @@ std::vector<CodeToken> ReadCodeTokens(std::string_view text) {
 std::optional<CodeDifference> CompareCodeTokens(std::string_view source,
                                                 std::string_view formatted) {
     CodeTokenReader x(source), y(formatted);
-    CodeToken a, b;
-    for (;;) {
-        const bool moreA = x.Next(a), moreB = y.Next(b);
-        if (!moreA && !moreB) return std::nullopt;
-        if (!moreA) return CodeDifference{x.Line(), b.Line, Shown(b) + " was added"};
-        if (!moreB) return CodeDifference{a.Line, y.Line(), Shown(a) + " was lost"};
-        if (!SameToken(a, b)) return CodeDifference{a.Line, b.Line, Describe(a, b)};
-    }
+    TokenPair at;
+    ReadWhileSame(x, y, at);
+    if (!at.MoreA && !at.MoreB) return std::nullopt;
+    if (!at.MoreA) return CodeDifference{x.Line(), at.B.Line, Shown(at.B) + " was added"};
+    if (!at.MoreB) return CodeDifference{at.A.Line, y.Line(), Shown(at.A) + " was lost"};
+    return CodeDifference{at.A.Line, at.B.Line, Describe(at.A, at.B)};
 }
 
 }  // namespace korvelin::verify
