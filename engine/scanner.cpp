@@ -1,6 +1,7 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "parser_tokens.h"
@@ -198,6 +199,25 @@ inline const unsigned char* SkipRun(const std::int16_t* row, int state, const un
            row[p[3]] == state)
         p += 4;
     while (p != stop && row[*p] == state) ++p;
+    return p;
+}
+
+// The end of a run of the character c from p: the first character before
+// stop that is not c, or stop. Eight characters at a time.
+inline const unsigned char* SkipSameChar(const unsigned char* p, const unsigned char* stop,
+                                         unsigned char c) {
+    const std::uint64_t all = 0x0101010101010101ull * c;
+    while (stop - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (const std::uint64_t other = x ^ all; other != 0) {
+            const int same = std::endian::native == std::endian::little ? std::countr_zero(other)
+                                                                        : std::countl_zero(other);
+            return p + same / 8;
+        }
+        p += 8;
+    }
+    while (p != stop && *p == c) ++p;
     return p;
 }
 
@@ -589,14 +609,25 @@ std::int16_t Scan() {
         // actions of quiet rules never change the start condition
         // (rule_actions.cpp), so the matches after the run stay the same. At
         // the end of the piece the loop's start hands out the next one.
+        //
+        // The same character again, after one that does not end a line, is
+        // looked up in the same entry (not at a line start) every time: when
+        // that entry is quiet, the whole run of it is quiet matches, taken at
+        // once and counted by their number.
         if (rule & kQuietMatch) {
+            const int runStart = cur;  // serial counts the match here already
             do {
-                lastChar = char(buffer[cur++]);
+                const unsigned char c = buffer[cur++];
+                lastChar = char(c);
+                if (cur != pieceEnd && buffer[cur] == c && c != '\n' && (startRows[c] & kQuietMatch))
+                    cur = int(SkipSameChar(buffer + cur + 1, buffer + pieceEnd, c) - buffer);
                 if (cur == pieceEnd) break;
                 atLineStart = lastChar == '\n';
-                ++serial;
                 rule = startRows[atLineStart * 256 + buffer[cur]];
             } while (rule & kQuietMatch);
+            // Each match of the run after its first, and the match after the
+            // run unless the piece ended with the run.
+            serial += std::uint32_t(cur - runStart - (cur == pieceEnd ? 1 : 0));
             if (cur == pieceEnd) continue;
         }
         if (rule != 0) {
