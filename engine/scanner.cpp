@@ -93,9 +93,19 @@ struct ScannerState {
     const CompiledAutomaton* SingleFor = nullptr;
     int SingleCount = 0;  // tables made for SingleFor
     int SingleNext = 0;   // the one made next
+    // Whether a plain state of SingleFor holds more than four rules
+    // (PlainWalk's CountMatches).
+    bool PlainCountsMatches = false;
 };
 
+// Entries of the single-character tables: a rule (at most kMaxRuleNumber),
+// with kQuietMatch when its match needs no action; or kPlainFrom and the
+// state the first character leads to, where PlainWalk goes on from there;
+// or 0 for the general walk.
 constexpr std::uint16_t kQuietMatch = 0x8000;
+constexpr std::uint16_t kPlainFrom = 0x4000;
+constexpr std::uint16_t kPlainFromState = kPlainFrom - 1;
+static_assert(kMaxRuleNumber < kPlainFrom);
 
 thread_local constinit ScannerState S;
 
@@ -226,7 +236,8 @@ inline const unsigned char* SkipSameChar(const unsigned char* p, const unsigned 
 // latest plain state's rule. Returns false, having changed nothing, when the
 // match needs the general walk.
 //
-// Tried first for every match that the single-character table leaves. Why
+// Tried first for every match that the single-character table leaves with
+// a first state (kPlainFrom); the others go to the general walk at once. Why
 // it selects what the general walk selects: a plain state keeps no marks one
 // by one and holds only rules marked where they match, so a rule it holds is
 // marked at the length where the walk last passed a state that holds it. The
@@ -238,40 +249,43 @@ inline const unsigned char* SkipSameChar(const unsigned char* p, const unsigned 
 // wherever the general walk would do more: read the next piece, stop at the
 // longest match allowed ("B") or at a full match stack ("D"), or find no
 // match at all.
-bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
+//
+// It starts one character into the match, where the single-character table
+// says the start state leads (kPlainFrom): a start state that matches
+// nothing and reads on, in a plain state, takes only the look-up as its
+// step. The match stack counts towards its limit only where some plain
+// state holds more than four rules (CountMatches): otherwise the states
+// passed, at most kMaxTokenLength of them after the start, cannot push
+// more than kMatchStackSize matches. Returns the rule, or 0 having changed
+// nothing.
+template <bool CountMatches>
+int PlainWalk(const CompiledAutomaton& a, int state) {
     const CompiledAutomaton::PlainState* plain = a.PlainStates();
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     const unsigned char* const token = buffer + S.Cur;
-    const unsigned char* p = token;
+    const unsigned char* p = token + 1;
     // The general walk also handles the end of the piece and the longest
     // match allowed.
     const unsigned char* const stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
     int matchCount = 0;
     int rule = 0;
     const unsigned char* end = token;  // of the match selected so far
-    // A start state that matches nothing and reads on: its step is only the
-    // look-up.
-    constexpr std::uint8_t kReadsOn = CompiledAutomaton::kPlain | CompiledAutomaton::kHasTransitions;
-    const CompiledAutomaton::PlainState start = plain[startState];
-    if (p == stop || (start.Flags & kReadsOn) != kReadsOn || start.Matches != 0) return false;
-    int state = a.Row(startState)[*p++];
-    if (state < 0) return false;
     for (;;) {
         const CompiledAutomaton::PlainState info = plain[state];
-        if (!(info.Flags & CompiledAutomaton::kPlain)) return false;
-        matchCount += info.Matches;
+        if (!(info.Flags & CompiledAutomaton::kPlain)) return 0;
+        if constexpr (CountMatches) matchCount += info.Matches;
         if (info.Rule != 0) {
             rule = info.Rule;
             end = p;
         }
         if (!(info.Flags & CompiledAutomaton::kHasTransitions)) break;
-        if (p == stop) return false;
+        if (p == stop) return 0;
         const std::int16_t* row = a.Row(state);
         int next = row[*p++];
         if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
             const unsigned char* q = SkipRun(row, state, p, stop);
-            if (q == stop) return false;
-            matchCount += info.Matches * int(q - p + 1);
+            if (q == stop) return 0;
+            if constexpr (CountMatches) matchCount += info.Matches * int(q - p + 1);
             if (info.Rule != 0) end = q;
             p = q + 1;
             next = row[*q];
@@ -279,14 +293,15 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
         if (next < 0) break;
         state = next;
     }
-    if (rule == 0 || end == token || matchCount > kMatchStackSize) return false;
+    if (rule == 0 || end == token) return 0;
+    if constexpr (CountMatches)
+        if (matchCount > kMatchStackSize) return 0;
     S.TokenData = S.Buffer + S.Cur;
     S.CurrentChar = char(p[-1]);
     S.Cur = int(end - buffer);
     S.TokenLength = int(end - token);
     S.LastMatchChar = char(end[-1]);
-    selected = rule;
-    return true;
+    return rule;
 }
 
 // The walk of one match from startState, from S.Cur: per state its marks
@@ -308,7 +323,6 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
 // entries all have marks and so hide those of the earlier passes, which
 // still count towards the stack's limit.
 int WalkAndSelect(const CompiledAutomaton& a, int startState) {
-    if (int rule; PlainWalk(a, startState, rule)) return rule;
     const std::uint16_t* markList = a.Marks();
     std::uint16_t* marks = S.MarkPositions;
     std::int16_t* matchStateList = S.MatchStates;
@@ -516,6 +530,12 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     if (S.SingleFor != &a) {
         S.SingleFor = &a;
         S.SingleCount = S.SingleNext = 0;
+        S.PlainCountsMatches = false;
+        for (int state = 0; state < a.Tables().StateCount; ++state) {
+            const CompiledAutomaton::PlainState& plain = a.PlainStates()[state];
+            if ((plain.Flags & CompiledAutomaton::kPlain) && plain.Matches > 4)
+                S.PlainCountsMatches = true;
+        }
     }
     for (int t = 0; t < S.SingleCount; ++t)
         if (S.SingleQuiet[t] == quiet) return S.Single[t];
@@ -523,9 +543,18 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     S.SingleNext = (t + 1) % ScannerState::kSingleTables;
     S.SingleCount = std::max(S.SingleCount, t + 1);
     const std::uint16_t* rules = a.SingleCharacterRules();
+    const CompiledAutomaton::PlainState* plain = a.PlainStates();
+    constexpr std::uint8_t kReadsOn = CompiledAutomaton::kPlain | CompiledAutomaton::kHasTransitions;
     for (int i = 0; i < 10 * 256; ++i) {
         const int rule = rules[i];
-        S.Single[t][i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+        std::uint16_t entry = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+        const int start = i / 256;
+        if (rule == 0 && start < a.Tables().StateCount && (plain[start].Flags & kReadsOn) == kReadsOn &&
+            plain[start].Matches == 0) {
+            const int first = a.Row(start)[i % 256];
+            if (first >= 0 && first <= kPlainFromState) entry = std::uint16_t(kPlainFrom | first);
+        }
+        S.Single[t][i] = entry;
     }
     S.SingleQuiet[t] = quiet;
     return S.Single[t];
@@ -550,6 +579,7 @@ std::int16_t Scan() {
             actions(rule);
     };
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
+    const bool plainCounts = S.PlainCountsMatches;
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     S.ScanDone = false;
     S.ActionSignal = false;
@@ -630,7 +660,7 @@ std::int16_t Scan() {
             serial += std::uint32_t(cur - runStart - (cur == pieceEnd ? 1 : 0));
             if (cur == pieceEnd) continue;
         }
-        if (rule != 0) {
+        if (rule != 0 && !(rule & kPlainFrom)) {
             lastChar = char(buffer[cur++]);
             store();
             S.TokenData = S.Buffer + cur - 1;
@@ -639,7 +669,10 @@ std::int16_t Scan() {
             act(rule);
         } else {
             store();
-            rule = WalkAndSelect(a, startCondition + atLineStart);
+            if (rule != 0)
+                rule = plainCounts ? PlainWalk<true>(a, rule & kPlainFromState)
+                                   : PlainWalk<false>(a, rule & kPlainFromState);
+            if (rule == 0) rule = WalkAndSelect(a, startCondition + atLineStart);
             if (rule != 0) {
                 if (!IsQuietRule(quiet, rule)) act(rule);
             } else if (DefaultAction()) {
