@@ -20,7 +20,7 @@
 #include "ProcessGuards.h"
 #include "Toolkit.h"
 #include "errors.h"
-#include "format_run.h"
+#include "korvelin/engine.h"
 
 using korvelin::app::Guarded;
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "DialogToolkit.h"
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 class QFrame;
 class QGroupBox;

@@ -20,7 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "AtomicFile.h"
+#include "file_replacement.h"
 #include "BigText.h"
 #include "CommonDialogs.h"
 #include "CompleteFont.h"
@@ -33,7 +33,8 @@
 #include "Pictures.h"
 #include "Toolkit.h"
 #include "errors.h"
-#include "format_run.h"
+#include "format_option_fields.h"
+#include "korvelin/engine.h"
 #include "Frmopt.h"
 
 using korvelin::app::Guarded;
@@ -339,16 +340,12 @@ void TFrmMain::RunFormat() {
         }
     } runEnd{this};
 
-    const korvelin::FormatOptions& o = CurrentOptions;
-    const std::pair<const char*, int> lines[] = {
-        {"case_reserved_word=", o.case_reserved_word}, {"case_std_directive=", o.case_std_directive},
-        {"case_predef_type=", o.case_predef_type},     {"case_identifier=", o.case_identifier},
-        {"space_or_tab=", o.space_or_tab},             {"number_of_indents=", o.number_of_indents},
-        {"spacing=", o.spacing},                       {"newlining=", o.newlining},
-        {"language_version=", o.language_version},
-    };
-    for (const auto& [name, value] : lines)
-        FrmDebug->MmoDebug->appendPlainText(QString::fromLatin1(name) + QString::number(value));
+    for (std::size_t i = 0; i < korvelin::kOptionCount; ++i) {
+        const std::string_view name = korvelin::kOptionFields[i].Name;
+        FrmDebug->MmoDebug->appendPlainText(QString::fromLatin1(name.data(), qsizetype(name.size())) +
+                                            QLatin1Char('=') +
+                                            QString::number(int(korvelin::FieldOf(CurrentOptions, i))));
+    }
 
     LineBuffer.clear();
     const QString fileName = OpenDialog1->FileName;

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "Settings.h"
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 class QAction;
 class QMenu;

@@ -1,10 +1,8 @@
 #include "ProcessGuards.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace korvelin::app {
@@ -29,15 +27,6 @@ void RemoveAndEnd(int signal) {
 }
 
 }  // namespace
-
-void OpenStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one.
-        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) ::close(opened);
-    }
-}
 
 void RemoveOnSignal(const std::string& file, const std::string& directory) {
     CopyPath(RemovedFile, file);

@@ -2,11 +2,11 @@
 // What the process sees to at its start and at its end by a signal.
 #include <string>
 
+#include "standard_descriptors.h"
+
 namespace korvelin::app {
 
-// Opens /dev/null on those of the descriptors 0, 1 and 2 that are closed, so
-// that no file the program opens later takes their place.
-void OpenStandardDescriptors();
+using korvelin::OpenStandardDescriptors;
 
 // On SIGINT, SIGTERM and SIGHUP removes file and then the directory (both may
 // be empty: nothing to remove), then ends the process by the signal as it

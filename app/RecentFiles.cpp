@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "AtomicFile.h"
+#include "file_replacement.h"
 #include "errors.h"
 
 namespace korvelin::app {

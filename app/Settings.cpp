@@ -7,11 +7,10 @@
 #include <set>
 #include <string>
 
-#include "AtomicFile.h"
-#include "IniValues.h"
+#include "ini_file.h"
+#include "ini_lines.h"
 #include "OptionsSection.h"
 #include "errors.h"
-#include "format_run.h"
 
 namespace korvelin {
 
@@ -37,19 +36,18 @@ bool LoadSettingsFile(CSimpleIniA& ini, const std::string& fileName) {
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0) return false;
     if (!S_ISREG(info.st_mode)) ThrowUnableToWrite(fileName);
-    if (info.st_size > static_cast<off_t>(kMaxSettingsFileSize)) Refuse(fileName, "is larger than 1 MB");
+    if (info.st_size > static_cast<off_t>(kMaxIniFileSize)) Refuse(fileName, "is larger than 1 MB");
     std::ifstream in(fileName, std::ios::binary);
     std::string text;
     if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in || in.bad() || text.size() > kMaxSettingsFileSize) Refuse(fileName, "cannot be read");
+    if (!in || in.bad() || text.size() > kMaxIniFileSize) Refuse(fileName, "cannot be read");
     if (const std::string why = UnfaithfulSettingsText(text); !why.empty()) Refuse(fileName, why);
     if (ini.LoadData(text) < 0) Refuse(fileName, "cannot be read");
     return true;
 }
 
 void Save(const CSimpleIniA& ini, const std::string& fileName) {
-    std::string text;
-    if (ini.Save(text, false) != SI_OK || !WriteFileAtomically(fileName, text)) ThrowUnableToWrite(fileName);
+    if (!SaveIniFile(ini, fileName)) ThrowUnableToWrite(fileName);
 }
 
 void SetInteger(CSimpleIniA& ini, const char* section, const char* key, int value) {
@@ -77,46 +75,32 @@ std::int16_t ReadSmallInt(const CSimpleIniA& ini, const char* section, const cha
 
 std::string UnfaithfulSettingsText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) return "starts with a byte order mark";
-    const auto trimmed = [](std::string_view part) {
-        while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
-        while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
-        return part;
-    };
     // The facility compares names without regard to letter case, and keeps
     // only the last of two equal keys.
-    const auto folded = [](std::string_view name) {
-        std::string lower(name);
-        for (char& c : lower) c = LowerChar(c);
-        return lower;
-    };
     std::set<std::string> keys;
     std::string section;
     bool commentLast = false;
-    int line = 1;
-    for (std::size_t start = 0; start < text.size(); ++line) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view raw = text.substr(start, end - start);
-        start = end + 1;
-        for (const char c : raw) {
+    IniLines lines(text);
+    for (IniLine line; lines.Next(line);) {
+        for (const char c : line.Raw) {
             if (c == '\r') return "has CR LF or CR line ends";
             const auto byte = static_cast<unsigned char>(c);
             if ((byte < 0x20 && c != '\t') || byte == 0x7F) return "holds binary content";
         }
-        const std::string_view content = trimmed(raw);
-        if (content.empty()) continue;
-        commentLast = content.front() == ';' || content.front() == '#';
+        if (line.What == IniLine::Blank) continue;
+        commentLast = line.What == IniLine::Comment;
         if (commentLast) continue;
-        if (content.front() == '[') {
-            const std::size_t close = content.find(']');
-            section = folded(trimmed(content.substr(1, close == std::string_view::npos ? close : close - 1)));
+        if (line.What == IniLine::Section) {
+            const std::size_t close = line.Text.find(']');
+            section = FoldedIniName(TrimmedIniText(
+                line.Text.substr(1, close == std::string_view::npos ? close : close - 1)));
             continue;
         }
-        const std::size_t equals = content.find('=');
-        if (equals == std::string_view::npos) return "has a line without '=' (line " + std::to_string(line) + ")";
-        const std::string_view key = trimmed(content.substr(0, equals));
-        if (!keys.insert(section + '\n' + folded(key)).second)
-            return "has the key " + std::string(key) + " twice in one section (line " + std::to_string(line) + ")";
+        if (line.What == IniLine::Other)
+            return "has a line without '=' (line " + std::to_string(line.Number) + ")";
+        if (!keys.insert(section + '\n' + FoldedIniName(line.Key)).second)
+            return "has the key " + std::string(line.Key) + " twice in one section (line " +
+                   std::to_string(line.Number) + ")";
     }
     if (commentLast) return "ends with a comment after its last entry";
     return {};

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 namespace korvelin {
 
@@ -35,8 +35,6 @@ public:
 };
 
 inline constexpr const char* kSettingsFileName = "Korvelin.INI";
-// A larger file is no settings file of this program's.
-inline constexpr std::size_t kMaxSettingsFileSize = 1 << 20;
 
 // Why the INI facility would not give the text back as it stands when it
 // rewrites the file (a byte order mark, CR line ends, binary content, a line
@@ -46,7 +44,7 @@ std::string UnfaithfulSettingsText(std::string_view text);
 // programDirectory ends with its separator.
 std::string SettingsFilePath(const std::string& programDirectory);
 
-// A settings file larger than kMaxSettingsFileSize, or one that is not given
+// A settings file larger than kMaxIniFileSize (1 MB), or one that is not given
 // back faithfully, is neither read nor written: EInOutError "The settings file
 // <file> <why>: it is neither read nor written over", before anything is
 // applied or written.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "errors.h"
-#include "scanner_input.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::app {
 

@@ -7,7 +7,7 @@
 #include "Pictures.h"
 #include "ProcessGuards.h"
 #include "Toolkit.h"
-#include "scanner.h"
+#include "korvelin/engine.h"
 
 int main(int argc, char** argv) {
     // Before anything opens a file that could take their place.
@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
     application.setWindowIcon(QIcon(korvelin::app::ProgramIcon()));
     ProgramDirectory = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (!ProgramDirectory.endsWith(QDir::separator())) ProgramDirectory += QDir::separator();
-    // The scanner comes last of the modules.
-    korvelin::InitScanner();
+    // A fatal scanner error's letter goes to the standard output; the window
+    // shows the run's own message about it.
+    korvelin::SetScannerOutput(stdout);
 
     CreateForms();
     FrmMain->show();

@@ -8,8 +8,7 @@
 
 #include "code_tokens.h"
 #include "compiler_sources.h"
-#include "format_run.h"
-#include "scanner.h"
+#include "korvelin/engine.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ void BM_CompareCodeTokens(benchmark::State& state) {
     std::size_t bytes = 0;
     for (const std::string& text : corpus) bytes += text.size();
     static const std::vector<std::string> formatted = [] {
-        korvelin::InitScanner(nullptr);
         std::vector<std::string> out;
         for (const std::string& text : korvelin::bench::CompilerSources()) {
             std::string result;

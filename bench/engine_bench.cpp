@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "compiler_sources.h"
-#include "format_run.h"
+#include "korvelin/engine.h"
 
 namespace {
 

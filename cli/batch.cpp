@@ -10,7 +10,6 @@
 
 #include "errors.h"
 #include "output_target.h"
-#include "scanner.h"
 #include "source_text.h"
 #include "unified_diff.h"
 
@@ -103,7 +102,6 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
     std::mutex mutex;
     std::condition_variable finished;
     auto work = [&] {
-        InitScanner(nullptr);
         for (std::size_t i; (i = next++) < files.size();) {
             FileOutcome outcome = FormatOne(line, files[i]);
             std::lock_guard lock(mutex);

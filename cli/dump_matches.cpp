@@ -37,6 +37,7 @@ void DumpAction(int rule) {
 
 int DumpMatches(std::string_view fileName, std::FILE* out, std::FILE* err) {
     const std::string name(fileName);
+    SetScannerOutput(err);
     ResetScanner();
     if (!OpenScannerFile(name.c_str())) {
         std::fprintf(err, "Illegal input file: %s\n", name.c_str());
@@ -54,6 +55,7 @@ int DumpMatches(std::string_view fileName, std::FILE* out, std::FILE* err) {
         result = 3;
     }
     UseAutomaton(nullptr, nullptr);
+    SetScannerOutput(nullptr);
     DumpOut = nullptr;
     std::fflush(out);
     return result;

@@ -12,7 +12,7 @@ namespace korvelin {
 // \r and \\ and every other byte outside 32..126 as \xHH. A character that no
 // rule matched is written with rule 0. Returns 0 at the end of the input, 1
 // when the file cannot be opened (a message on err), 3 after a fatal scanner
-// error (the matches before it are written).
+// error (the matches before it are written, the error's letter goes to err).
 int DumpMatches(std::string_view fileName, std::FILE* out, std::FILE* err);
 
 }  // namespace korvelin

@@ -1,7 +1,7 @@
 #include "format_source.h"
 
 #include "code_tokens.h"
-#include "format_run.h"
+#include "korvelin/engine.h"
 #include "line_writer.h"
 #include "source_text.h"
 

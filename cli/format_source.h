@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 #include "options.h"
 
 namespace korvelin::cli {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::cli {
 

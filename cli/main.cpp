@@ -14,14 +14,13 @@
 #include "batch.h"
 #include "errors.h"
 #include "file_check.h"
-#include "format_run.h"
 #include "format_source.h"
 #include "input_paths.h"
+#include "korvelin/engine.h"
 #include "line_writer.h"
 #include "options.h"
 #include "output_target.h"
 #include "project_settings.h"
-#include "scanner.h"
 #include "source_text.h"
 #include "temporary_files.h"
 
@@ -93,7 +92,6 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
                          int(message.size()), message.data());
         },
         request.Options, request.Choices);
-    CloseScannerInput();
     if (!writer.Finish())
         return NotFormatted("korvelin-fmt: cannot write the output: " +
                             std::string(std::strerror(writer.Error())));
@@ -176,7 +174,7 @@ int Format(const CommandLine& line) {
         return UsageFailure(e.what());
     }
     if (line.Run == Mode::Print) {
-        InitScanner(stderr);
+        SetScannerOutput(stderr);
         return PrintOne(line, files.front().Path, files.front().Request);
     }
     const int jobs = line.Jobs > 0 ? line.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
@@ -194,7 +192,7 @@ void Corrupt(std::string& formatted) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    OpenMissingStandardDescriptors();
+    OpenStandardDescriptors();
     RemoveTemporaryFilesOnSignals();
 #ifdef KORVELIN_CORRUPTING_HOOK
     SetResultHook(Corrupt);
@@ -223,7 +221,6 @@ int main(int argc, char** argv) {
             return UsageFailure(e.what());
         }
     case Action::DumpMatches:
-        InitScanner(stderr);
         return DumpMatches(line.Inputs.front() == "-" ? "/dev/stdin" : line.Inputs.front(), stdout,
                            stderr);
     case Action::Format: break;

@@ -7,18 +7,6 @@ namespace korvelin::cli {
 
 namespace {
 
-constexpr std::array<OptionField, kOptionFieldCount> kFields{{
-    {"case_reserved_word", 3},
-    {"case_std_directive", 3},
-    {"case_predef_type", 3},
-    {"case_identifier", 3},
-    {"space_or_tab", 1},
-    {"number_of_indents", 255},
-    {"spacing", 1},
-    {"newlining", 1},
-    {"language_version", 3},
-}};
-
 std::optional<int> WholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -26,52 +14,34 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
-std::string Joined(std::span<const std::string_view> names) {
-    std::string list;
-    for (std::string_view n : names) {
-        if (!list.empty()) list += '|';
-        list += n;
+// The index of value among words ("a|b|c"); UsageError naming flag otherwise.
+std::uint8_t Choose(std::string_view flag, std::string_view words, std::string_view value) {
+    std::uint8_t index = 0;
+    for (std::size_t start = 0;; ++index) {
+        const std::size_t bar = words.find('|', start);
+        if (words.substr(start, bar - start) == value) return index;
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
     }
-    return list;
+    throw UsageError(std::string(flag) + ": expected " + std::string(words) + ", not '" + std::string(value) +
+                     "'");
 }
 
-// An option that takes one of a few words; the word's index goes to Set.
+// The options of korvelin-fmt's own that take one of a few words (those of
+// the option fields come from kOptionFields); the word's index goes to Set.
 // A new choice is one more row.
 struct NamedChoice {
     std::string_view Flag;
-    std::vector<std::string_view> Words;
+    std::string_view Words;
     void (*Set)(CommandLine& line, std::uint8_t index);
 };
 
-template <int Field>
-void SetField(CommandLine& line, std::uint8_t index) {
-    line.Overrides.SetField(Field, index);
-}
-
-const std::vector<std::string_view> kCaseWords{"upper", "lower", "first", "keep"};
-
 const NamedChoice kChoices[] = {
-    {"--reserved-words", kCaseWords, SetField<0>},
-    {"--directives", kCaseWords, SetField<1>},
-    {"--types", kCaseWords, SetField<2>},
-    {"--identifiers", kCaseWords, SetField<3>},
-    {"--indent", {"spaces", "tabs"}, SetField<4>},
-    {"--spacing", {"one", "keep"}, SetField<6>},
-    {"--line-breaks", {"standard", "keep"}, SetField<7>},
-    {"--dialect", {"pascal", "tp6", "tp7", "delphi"}, SetField<8>},
-    {"--eol", {"input", "lf", "crlf"}, [](CommandLine& l, std::uint8_t i) { l.Eol = LineEnd(i); }},
-    {"--blank-lines", {"drop", "keep"},
-     [](CommandLine& l, std::uint8_t i) { l.Choices.keep_blank_lines = i == 1; }},
-    {"--trailing-comments", {"move", "keep"},
+    {"--eol", "input|lf|crlf", [](CommandLine& l, std::uint8_t i) { l.Eol = LineEnd(i); }},
+    {"--blank-lines", "drop|keep", [](CommandLine& l, std::uint8_t i) { l.Choices.keep_blank_lines = i == 1; }},
+    {"--trailing-comments", "move|keep",
      [](CommandLine& l, std::uint8_t i) { l.Choices.keep_trailing_comments = i == 1; }},
 };
-
-std::uint8_t Choose(const NamedChoice& choice, std::string_view value) {
-    for (std::size_t i = 0; i < choice.Words.size(); ++i)
-        if (value == choice.Words[i]) return std::uint8_t(i);
-    throw UsageError(std::string(choice.Flag) + ": expected " + Joined(choice.Words) + ", not '" +
-                     std::string(value) + "'");
-}
 
 OptionOverrides OptionBytes(std::string_view value) {
     std::vector<std::string_view> items;
@@ -123,19 +93,6 @@ void CheckCombination(const CommandLine& line) {
 
 }  // namespace
 
-std::span<const OptionField> OptionFields() { return kFields; }
-
-std::uint8_t& FieldOf(FormatOptions& o, int field) {
-    std::uint8_t* fields[] = {&o.case_reserved_word, &o.case_std_directive, &o.case_predef_type,
-                              &o.case_identifier,    &o.space_or_tab,       &o.number_of_indents,
-                              &o.spacing,            &o.newlining,          &o.language_version};
-    return *fields[field];
-}
-
-std::uint8_t FieldOf(const FormatOptions& o, int field) {
-    return FieldOf(const_cast<FormatOptions&>(o), field);
-}
-
 void OptionOverrides::SetField(int field, std::uint8_t value) {
     FieldOf(Values, field) = value;
     Set |= std::uint16_t(1u << field);
@@ -153,9 +110,9 @@ void OptionOverrides::ApplyTo(FormatOptions& options) const {
 
 void CheckOptionRanges(const FormatOptions& options) {
     for (int i = 0; i < kOptionFieldCount; ++i)
-        if (FieldOf(options, i) > kFields[i].Highest)
-            throw UsageError(std::string(kFields[i].Key) + " is " + std::to_string(FieldOf(options, i)) +
-                             ", out of its range 0.." + std::to_string(kFields[i].Highest));
+        if (FieldOf(options, i) > kOptionFields[i].Highest)
+            throw UsageError(std::string(kOptionFields[i].Name) + " is " + std::to_string(FieldOf(options, i)) +
+                             ", out of its range 0.." + std::to_string(kOptionFields[i].Highest));
 }
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsReader readSettings) {
@@ -192,11 +149,19 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             if (inlineValue) throw UsageError(std::string(name) + " takes no value");
         };
 
+        const OptionField* field = nullptr;
+        for (const OptionField& f : kOptionFields)
+            if (name == f.Flag) field = &f;
         const NamedChoice* choice = nullptr;
         for (const NamedChoice& c : kChoices)
             if (name == c.Flag) choice = &c;
-        if (choice) {
-            choice->Set(line, Choose(*choice, value()));
+        if (field) {
+            const std::string_view given = value();
+            line.Overrides.SetField(int(field - kOptionFields.data()),
+                                    field->Words.empty() ? std::uint8_t(Number(name, given, 0, field->Highest))
+                                                         : Choose(name, field->Words, given));
+        } else if (choice) {
+            choice->Set(line, Choose(choice->Flag, choice->Words, value()));
         } else if (name == "--help" || name == "-h") {
             noValue();
             line.Do = Action::Help;
@@ -239,8 +204,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
         } else if (name == "--settings") {
             line.Settings = std::string(value());
             line.Overrides.Add(readSettings(*line.Settings));
-        } else if (name == "--indent-size") {
-            line.Overrides.SetField(5, std::uint8_t(Number(name, value(), 0, 255)));
         } else {
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "format_options.h"
+#include "format_option_fields.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::cli {
 
@@ -22,11 +23,8 @@ enum class Action { Format, Help, Version, DumpMatches, PrintConfig };
 // Print: one input to standard output or -o. The others take any number.
 enum class Mode { Print, InPlace, Check, Diff };
 
-// Reserved words and directives lower case; identifiers and predefined types
-// as written, since their case is part of external names, RTTI and streamed
-// forms; spaces, 2 per level, one space, standard line breaks, Delphi.
-inline constexpr FormatOptions kDefaultOptions{1, 1, 3, 3, 0, 2, 0, 0, 3};
-inline constexpr int kOptionFieldCount = 9;
+inline constexpr FormatOptions kDefaultOptions = FmtDefaultOptions();
+inline constexpr int kOptionFieldCount = int(kOptionCount);
 
 // Option fields set by a command line or a settings file, over whatever
 // lies beneath them.
@@ -39,16 +37,6 @@ struct OptionOverrides {
     void ApplyTo(FormatOptions& options) const;
     friend bool operator==(const OptionOverrides&, const OptionOverrides&) = default;
 };
-
-// The fields of FormatOptions in record order, with the settings file's key
-// and the highest value each takes.
-struct OptionField {
-    const char* Key;
-    int Highest;
-};
-std::span<const OptionField> OptionFields();
-std::uint8_t& FieldOf(FormatOptions& options, int field);
-std::uint8_t FieldOf(const FormatOptions& options, int field);
 
 struct CommandLine {
     Action Do = Action::Format;

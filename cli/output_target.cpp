@@ -17,12 +17,6 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // The descriptor a name stands for: /dev/stdout, /dev/fd/2, /proc/self/fd/5.
 std::optional<int> NamedDescriptor(const std::string& path) {
     if (path == "/dev/stdin") return 0;
@@ -43,20 +37,6 @@ std::optional<int> NamedDescriptor(const std::string& path) {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // A write that takes nothing would take nothing the next time too.
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
 }
 
 OutputTarget::OutputTarget() = default;
@@ -106,20 +86,16 @@ void OutputTarget::MakeTemporary(const std::string& target, const struct stat* e
     std::string name = dir + "." + base + std::string(kSuffix);
     {
         const SignalsHeldBack held;
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ < 0) throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
-        ownFd_ = true;
-        temporary_ = name;
-        slot_ = RegisterTemporaryFile(name);
+        if (!replacement_.Create(name))
+            throw EInOutError("cannot create a file beside '" + path_ + "': " + Reason(errno));
+        fd_ = replacement_.Fd();
+        slot_ = RegisterTemporaryFile(replacement_.TemporaryName());
     }
     replaced_ = target;
-    struct stat made;
-    if (existing && ::fstat(fd_, &made) == 0 &&
-        (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid) &&
-        ::fchown(fd_, existing->st_uid, existing->st_gid) != 0)
+    if (existing && !replacement_.KeepOwner(*existing))
         throw EInOutError("cannot keep the owner and group of '" + path_ + "': " + Reason(errno) +
                           "; it is left as it was");
-    if (::fchmod(fd_, existing ? (existing->st_mode & 07777) : NewFileMode()) != 0)
+    if (!replacement_.KeepMode(existing))
         throw EInOutError("cannot keep the mode of '" + path_ + "': " + Reason(errno) +
                           "; it is left as it was");
 }
@@ -129,8 +105,7 @@ OutputTarget::~OutputTarget() { Discard(); }
 void OutputTarget::Discard() {
     if (ownFd_ && fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    replacement_.Abandon();
     ForgetTemporaryFile(slot_);
     slot_ = -1;
 }
@@ -146,28 +121,19 @@ void OutputTarget::Write(std::string_view bytes) {
 }
 
 void OutputTarget::Commit() {
-    if (temporary_.empty()) return;
-    const int fd = fd_;
+    if (!ReplacesFile()) return;
     fd_ = -1;
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    // A file system that cannot sync (EINVAL) has nothing more to write.
+    if (!replacement_.Sync() && errno != EINVAL) {
         const int error = errno;
-        ::close(fd);
+        replacement_.Close();
         throw EInOutError("cannot write '" + path_ + "': " + Reason(error));
     }
-    if (::close(fd) != 0) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
-    if (::rename(temporary_.c_str(), replaced_.c_str()) != 0)
-        throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
-    temporary_.clear();
+    if (!replacement_.Close()) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
+    if (!replacement_.RenameOver(replaced_)) throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
     // The rename itself lasts only once the directory is on the disk too.
-    const std::size_t slash = replaced_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : replaced_.substr(0, slash + 1);
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
-        const int error = errno;
-        ::close(dirFd);
-        if (!synced) throw EInOutError("cannot sync the directory of '" + path_ + "': " + Reason(error));
-    }
+    if (!FileReplacement::SyncDirectoryOf(replaced_) && errno != EINVAL)
+        throw EInOutError("cannot sync the directory of '" + path_ + "': " + Reason(errno));
 }
 
 }  // namespace korvelin::cli

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "file_replacement.h"
+
 namespace korvelin::cli {
 
 // True when both name the same file (device and inode, whatever the names).
@@ -27,7 +29,7 @@ public:
 
     int Fd() const { return fd_; }
     // Whether a regular file is replaced: Fd() can then be read back.
-    bool ReplacesFile() const { return !temporary_.empty(); }
+    bool ReplacesFile() const { return !replacement_.TemporaryName().empty(); }
     // Whether the written text ends up in the file st describes.
     bool Reaches(const struct stat& st) const;
 
@@ -41,16 +43,12 @@ private:
     void MakeTemporary(const std::string& target, const struct stat* existing);
     void Discard();  // closes and removes what is not committed
 
-    std::string path_;       // as given, for messages
-    std::string replaced_;   // the regular file that the result replaces
-    std::string temporary_;  // empty unless a file is replaced
-    int slot_ = -1;          // the temporary file's removal on signals
-    bool ownFd_ = false;
+    std::string path_;               // as given, for messages
+    std::string replaced_;           // the regular file that the result replaces
+    FileReplacement replacement_;    // its temporary file, once made
+    int slot_ = -1;                  // the temporary file's removal on signals
+    bool ownFd_ = false;             // fd_ is a device's or a named descriptor's
     int fd_ = 1;
 };
-
-// Writes all of bytes to fd; false with errno set when a write fails or
-// makes no progress.
-bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace korvelin::cli

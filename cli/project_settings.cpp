@@ -9,23 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ini_lines.h"
+
 namespace korvelin::cli {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // The file's text, read with the size limit; throws UsageError.
 std::string ReadLimited(const std::string& path) {
@@ -47,7 +37,7 @@ std::string ReadLimited(const std::string& path) {
             if (n < 0) error = errno;
             if (n <= 0) break;
             text.append(buffer, std::size_t(n));
-            if (text.size() > kMaxSettingsBytes) {
+            if (text.size() > kMaxIniFileSize) {
                 problem = "larger than 1 MB; not read";
                 break;
             }
@@ -65,37 +55,32 @@ OptionOverrides ParseSettingsText(const std::string& name, std::string_view text
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     OptionOverrides found;
     bool inOptions = false;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const std::string where = name + ":" + std::to_string(lineNumber) + ": ";
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']') throw UsageError(where + "a section name without its ']'");
-            inOptions = SameWord(Trimmed(line.substr(1, line.size() - 2)), "Options");
-            continue;
+    IniLines lines(text);
+    for (IniLine line; lines.Next(line);) {
+        const std::string where = name + ":" + std::to_string(line.Number) + ": ";
+        switch (line.What) {
+            case IniLine::Blank:
+            case IniLine::Comment: continue;
+            case IniLine::Section:
+                if (line.Text.back() != ']') throw UsageError(where + "a section name without its ']'");
+                inOptions = SameIniName(TrimmedIniText(line.Text.substr(1, line.Text.size() - 2)), "Options");
+                continue;
+            case IniLine::Other: throw UsageError(where + "neither a section, a key=value line nor a comment");
+            case IniLine::Entry: break;
         }
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos)
-            throw UsageError(where + "neither a section, a key=value line nor a comment");
         if (!inOptions) continue;
-        const std::string_view key = Trimmed(line.substr(0, eq));
-        const std::string_view value = Trimmed(line.substr(eq + 1));
-        const auto fields = OptionFields();
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const OptionField& f) { return SameWord(f.Key, key); });
-        if (field == fields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
+        const std::string_view key = line.Key, value = line.Value;
+        const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(),
+                                        [&](const OptionField& f) { return SameIniName(f.Name, key); });
+        if (field == kOptionFields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
         int number = 0;
         const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (value.empty() || ec != std::errc() || stop != value.data() + value.size())
-            throw UsageError(where + field->Key + ": '" + std::string(value) + "' is not a number");
+            throw UsageError(where + std::string(field->Name) + ": '" + std::string(value) + "' is not a number");
         if (number < 0 || number > field->Highest)
-            throw UsageError(where + field->Key + ": " + std::string(value) +
+            throw UsageError(where + std::string(field->Name) + ": " + std::string(value) +
                              " is out of its range 0.." + std::to_string(field->Highest));
-        found.SetField(int(field - fields.begin()), std::uint8_t(number));
+        found.SetField(int(field - kOptionFields.begin()), std::uint8_t(number));
     }
     return found;
 }
@@ -150,9 +135,8 @@ std::string ProjectSettings::PrintConfig(const std::string& path) {
     const std::string source = SourceFor(path);
     std::string text = source.empty() ? "; no settings file: defaults\n" : "; from " + source + "\n";
     text += "[Options]\n";
-    const auto fields = OptionFields();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        text += std::string(fields[i].Key) + "=" + std::to_string(FieldOf(options, int(i))) + "\n";
+    for (std::size_t i = 0; i < kOptionCount; ++i)
+        text += std::string(kOptionFields[i].Name) + "=" + std::to_string(FieldOf(options, i)) + "\n";
     return text;
 }
 

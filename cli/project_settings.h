@@ -12,8 +12,6 @@
 namespace korvelin::cli {
 
 inline constexpr const char* kProjectSettingsName = "korvelin.ini";
-// Larger files are refused unread: settings are a few lines.
-inline constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
 
 // Parses settings text; name is used in messages. Throws UsageError.
 OptionOverrides ParseSettingsText(const std::string& name, std::string_view text);

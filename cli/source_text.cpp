@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "scanner_input.h"
+#include "dos_lines.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::cli {
 
@@ -52,10 +53,8 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
 }
 
 bool FirstLineEndsWithCrLf(std::string_view text) {
-    // Ctrl-Z and NUL end the input for the engine, so its first line too.
-    const std::size_t end = text.find_first_of(std::string_view("\r\n\x1a\0", 4));
-    return end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
-           text[end + 1] == '\n';
+    // A NUL ends the engine's reading, so its first line too.
+    return FirstLineEnd(text, std::string_view("\0", 1)) == DosLineEnd::CrLf;
 }
 
 std::string RefusedEncoding(std::string_view text) {

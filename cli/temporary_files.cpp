@@ -5,7 +5,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -28,19 +27,6 @@ extern "C" void RemoveAndEnd(int signal) {
     std::signal(signal, SIG_DFL);
     ::raise(signal);
 }
-
-}  // namespace
-
-void OpenMissingStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0) {
-            // The lowest free number is fd itself.
-            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (opened >= 0 && opened != fd) ::close(opened);
-        }
-}
-
-namespace {
 
 constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 

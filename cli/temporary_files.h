@@ -4,11 +4,11 @@
 #include <csignal>
 #include <string>
 
+#include "standard_descriptors.h"
+
 namespace korvelin::cli {
 
-// Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that
-// no file opened later takes its number and receives what is meant for it.
-void OpenMissingStandardDescriptors();
+using korvelin::OpenStandardDescriptors;
 
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the registered files, then end
 // the process as the signal would have.

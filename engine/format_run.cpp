@@ -101,6 +101,21 @@ public:
     RunGuard& operator=(const RunGuard&) = delete;
 };
 
+// The thread's scanner for the length of one run. It starts reset, with no
+// input left attached from before, and ends without the run's input however
+// the run ends: the end of the input lets go of it, a fatal scanner error or
+// a read error does not.
+class ScannerForRun {
+public:
+    ScannerForRun() {
+        CloseScannerInput();
+        ResetScanner();
+    }
+    ~ScannerForRun() { CloseScannerInput(); }
+    ScannerForRun(const ScannerForRun&) = delete;
+    ScannerForRun& operator=(const ScannerForRun&) = delete;
+};
+
 std::string FatalMessage(char letter) {
     if (letter == 'B')
         // The walk stops when it would take one character more.
@@ -158,18 +173,12 @@ std::int16_t RunOnInput(Open open, std::string_view nameForMessage, WriteTextPro
     Run.Options = options;
     Run.Choices = choices;
 
-    CloseScannerInput();
-    ResetScanner();
+    ScannerForRun scanner;
     if (!open()) {
         HostReportMessage("Illegal input file: " + std::string(nameForMessage));
         return FormatCannotOpen;
     }
-    try {
-        return FormatAttachedInput();
-    } catch (...) {
-        CloseScannerInput();
-        throw;
-    }
+    return FormatAttachedInput();
 }
 
 }  // namespace

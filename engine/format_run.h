@@ -1,46 +1,16 @@
 #pragma once
-// One formatting run: the entry point, the host callbacks, the run state and
-// the output primitives through which the rule actions, the keyword handlers
-// and the block structure formatter write.
+// One formatting run: the run state and the output primitives through which
+// the rule actions, the keyword handlers and the block structure formatter
+// write. The entry points and the host callbacks are in korvelin/engine.h.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 #include "scanner.h"
 
 namespace korvelin {
-
-// The host. Called only from inside FormatFile, on its thread, in output order.
-// - WriteText: append text to the current output line. A text holds at most
-//   255 characters and never a line end; it may hold tabs and may be empty.
-//   Longer texts arrive as consecutive pieces of at most 255, same class.
-// - WriteNewLine: end the current line; the next WriteText starts a new one.
-// - ReportMessage: one diagnostic of at most 255 characters.
-// Every successful run ends with WriteNewLine (newlining 0), the indentation
-// (spacing 0) and an empty text: what follows the last line end is layout.
-using WriteTextProc = std::function<void(std::string_view text, TokenClass cls)>;
-using WriteNewLineProc = std::function<void()>;
-using ReportMessageProc = std::function<void(std::string_view text)>;
-
-enum FormatResult : std::int16_t {
-    FormatDone = 0,        // formatted, normally to the end of the input
-    FormatCannotOpen = 1,  // "Illegal input file: " was reported, nothing written
-    FormatAbandoned = 2,   // a fatal scanner error stopped the run
-};
-
-// Formats the named file. Throws ERangeError, before anything is read and
-// before any callback, when an option byte is out of range. Read errors
-// after opening throw EInOutError.
-std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
-                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options, FormatChoices choices = {});
-
-// The same run over text in memory, read by the same line conventions.
-std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
-                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options, FormatChoices choices = {});
 
 // What the next OF belongs to in a declaration part.
 enum OfOwner : std::uint8_t { OfArray = 0, OfSet = 1, OfFile = 2, OfCase = 3 };
@@ -219,12 +189,11 @@ void RequestNewLine();
 void CancelNewLine();
 void BreakLineNow();
 
-// Case conversions; only ASCII letters change.
+// Case conversions; only ASCII letters change (LowerChar and UpperChar are
+// in korvelin/engine.h).
 std::string UpperText(std::string_view text);
 std::string LowerText(std::string_view text);
 std::string FirstBigText(std::string_view text);
-constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
-constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
 
 // Every text of a run goes through EmitText and HostWriteText, so their
 // usual paths are inline and the rare ones are not.

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 namespace korvelin {
 

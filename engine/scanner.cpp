@@ -471,12 +471,6 @@ const CompiledAutomaton& PascalAutomaton() {
     return automaton;
 }
 
-void InitScanner(std::FILE* output) {
-    S.Output = output;
-    S.OutputMidLine = false;
-    ResetScanner();
-}
-
 void SetScannerOutput(std::FILE* output) {
     S.Output = output;
     S.OutputMidLine = false;

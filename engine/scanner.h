@@ -7,6 +7,9 @@
 
 #include "automaton.h"
 #include "compiled_automaton.h"
+// Where the scanner writes, the line of a message and where the input ended
+// are part of the engine's public interface.
+#include "korvelin/engine.h"
 
 namespace korvelin {
 
@@ -23,11 +26,6 @@ inline constexpr int kMaxStates = 32767;
 // after DefaultAction has taken (and echoed) a character other than NUL, so
 // that an observer can see it; RuleActions ignores 0.
 using RuleActionProc = void (*)(int rule);
-
-// Program start: the scanner's output text (echoed characters, fatal letters)
-// goes to output; nullptr discards it.
-void InitScanner(std::FILE* output = stdout);
-void SetScannerOutput(std::FILE* output);
 
 // The automaton generated from pascal.rules, compiled once per process.
 const CompiledAutomaton& PascalAutomaton();
@@ -80,13 +78,5 @@ char ScannerCurrentChar();
 // Characters after the current match that the scanner already holds (at
 // least the rest of the match's line, when the match does not end it).
 std::string_view ScannerReadAhead();
-
-// True once the run's input ended at a NUL character rather than at its end.
-bool InputEndedAtNul();
-// True once the run's input ended at a Ctrl-Z that more text follows.
-bool InputEndedAtCtrlZ();
-
-// The input line (from 1) of the current match, for messages.
-std::uint32_t ScannerLineNumber();
 
 }  // namespace korvelin

@@ -1,7 +1,6 @@
 #include "scanner_input.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,46 +10,7 @@
 
 #include "errors.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace korvelin {
-
-namespace {
-
-constexpr char kCtrlZ = 26;
-
-// Copies characters from src to dst up to the first CR or Ctrl-Z, at most
-// limit of them, and returns how many: one pass that searches and copies
-// sixteen characters at a time. dst may lie before src in the same buffer:
-// nothing is stored beyond the characters copied, and each store comes after
-// the load of what it writes over.
-std::size_t CopyPlainText(const char* src, char* dst, std::size_t limit) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(kCtrlZ);
-    for (; i + 16 <= limit; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const int special =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, ctrlZ)));
-        if (special != 0) {
-            const std::size_t plain = std::size_t(std::countr_zero(unsigned(special)));
-            std::memmove(dst + i, src + i, plain);
-            return i + plain;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), x);
-    }
-#endif
-    for (; i < limit; ++i) {
-        const char c = src[i];
-        if (c == '\r' || c == kCtrlZ) return i;
-        dst[i] = c;
-    }
-    return limit;
-}
-
-}  // namespace
 
 bool ScannerInput::OpenFile(const char* fileName) {
     Close();
@@ -84,7 +44,8 @@ void ScannerInput::Close() {
     fromFile_ = false;
     fd_ = 0;
     open_ = false;
-    exhausted_ = skipLineFeed_ = lineOpen_ = false;
+    exhausted_ = false;
+    splitter_ = DosLineSplitter();
     cur_ = end_ = nullptr;
 }
 
@@ -105,9 +66,8 @@ bool ScannerInput::Fill(char* into, std::size_t max) {
 
 bool ScannerInput::MoreTextFollows() {
     auto text = [](const char* p, const char* end) {
-        for (; p != end; ++p)
-            if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != kCtrlZ) return true;
-        return false;
+        return std::string_view(p, std::size_t(end - p)).find_first_not_of(kAfterFinalCtrlZ) !=
+               std::string_view::npos;
     };
     if (text(cur_, end_)) return true;
     if (!fromFile_) return false;
@@ -129,37 +89,21 @@ std::size_t ScannerInput::Read(char* dest, std::size_t max) {
             exhausted_ = true;
             break;
         }
-        if (skipLineFeed_) {
-            skipLineFeed_ = false;
-            if (*cur_ == '\n') {
-                ++cur_;
-                continue;
-            }
-        }
-        // Plain text up to the next CR or Ctrl-Z goes as it stands.
-        const std::size_t room = std::min<std::size_t>(end_ - cur_, max - n);
-        const std::size_t plain = CopyPlainText(cur_, dest + n, room);
-        n += plain;
-        cur_ += plain;
-        if (plain == room) continue;
-        if (*cur_++ == kCtrlZ) {
+        n += splitter_.Translate(cur_, end_, dest + n, max - n);
+        if (splitter_.CtrlZSeen()) {
             exhausted_ = true;
             earlyCtrlZ_ = MoreTextFollows();
             // Where the input ends is the Ctrl-Z's line, for messages.
-            const bool atLineStart = n > 0 ? dest[n - 1] == '\n' : !lineOpen_;
-            if (earlyCtrlZ_ && atLineStart) ++lines_;
+            if (earlyCtrlZ_ && !splitter_.LineOpen()) ++lines_;
             break;
         }
-        dest[n++] = '\n';
-        skipLineFeed_ = true;
     }
     lines_ += std::uint32_t(std::count(dest, dest + n, '\n'));
-    if (n > 0) lineOpen_ = dest[n - 1] != '\n';
     // The last line ends with the input.
-    if (exhausted_ && n < max && lineOpen_) {
-        dest[n++] = '\n';
-        ++lines_;
-        lineOpen_ = false;
+    if (exhausted_ && n < max) {
+        const std::size_t added = splitter_.EndInput(dest + n);
+        n += added;
+        lines_ += std::uint32_t(added);
     }
     return n;
 }
@@ -170,7 +114,7 @@ std::optional<EarlyInputEnd> FindEarlyInputEnd(std::string_view text) {
     const std::size_t at = std::min(nul, ctrlZ);
     if (at == std::string_view::npos) return std::nullopt;
     if (text[at] == '\0') return EarlyInputEnd{at, true};
-    if (text.find_first_not_of(" \t\r\n\x1a", at) == std::string_view::npos) return std::nullopt;
+    if (text.find_first_not_of(kAfterFinalCtrlZ, at) == std::string_view::npos) return std::nullopt;
     return EarlyInputEnd{at, false};
 }
 

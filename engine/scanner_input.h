@@ -1,14 +1,15 @@
 #pragma once
 // The scanner's source: a file or text in memory, read as a stream of lines.
 //
-// A line ends at CR, at LF or at the pair CR LF (one line end), and every
-// line end is delivered as one LF; Ctrl-Z ends the input as its physical end
-// does. The last line counts as ended even without a line end (an LF is
-// added), and input that ends with a line end has no empty line after it.
+// The lines follow the DOS line rules (dos_lines.h), every line end
+// delivered as one LF, the last line's too when the input has none.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "dos_lines.h"
+#include "korvelin/engine.h"
 
 namespace korvelin {
 
@@ -40,10 +41,9 @@ private:
     bool MoreTextFollows();
 
     bool open_ = false;
-    bool exhausted_ = false;     // physical end or Ctrl-Z seen
-    bool skipLineFeed_ = false;  // the previous line ended with CR
-    bool lineOpen_ = false;      // the last character delivered was not an LF
-    bool fromFile_ = false;      // fd_ is open; otherwise the text is in memory
+    bool exhausted_ = false;  // physical end or Ctrl-Z seen
+    bool fromFile_ = false;   // fd_ is open; otherwise the text is in memory
+    DosLineSplitter splitter_;
     int fd_ = 0;
     std::uint32_t lines_ = 0;
     bool earlyCtrlZ_ = false;
@@ -52,19 +52,5 @@ private:
     const char* cur_ = nullptr;
     const char* end_ = nullptr;
 };
-
-// Where a run over text stops before the text's end: at a NUL, or at a
-// Ctrl-Z that more than blanks, line ends and further Ctrl-Z follow (a
-// Ctrl-Z at the end is how old DOS files end). None when it reads it all.
-struct EarlyInputEnd {
-    std::size_t Offset = 0;
-    bool AtNul = false;  // otherwise at a Ctrl-Z
-};
-std::optional<EarlyInputEnd> FindEarlyInputEnd(std::string_view text);
-
-// UTF-16, which the scanner would read as bytes and NULs: a byte order mark,
-// or, unmarked, a NUL in nearly every other byte of the text's start.
-enum class Utf16Text { No, Marked, Unmarked };
-Utf16Text FindUtf16(std::string_view text);
 
 }  // namespace korvelin

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,8 +12,6 @@
 
 namespace korvelin {
 namespace {
-
-constexpr char kCtrlZ = 26;
 
 [[noreturn]] void Fail(const char* what, const std::string& fileName, int error) {
     throw EInOutError(std::string(what) + fileName + ": " + std::strerror(error));
@@ -62,36 +61,29 @@ bool TextFileLines::Fill() {
     return true;
 }
 
+bool TextFileLines::Translate() {
+    std::size_t n = 0;
+    while (n == 0 && !splitter_.CtrlZSeen() && (cur_ != end_ || Fill()))
+        n = splitter_.Translate(cur_, end_, buffer_, kBufferSize);
+    if (n == 0) n = splitter_.EndInput(buffer_);
+    line_ = buffer_;
+    lineEnd_ = buffer_ + n;
+    return n > 0;
+}
+
 bool TextFileLines::Next(std::string& line) {
     line.clear();
-    bool started = false;
+    // Every line of the translation ends with its LF.
     for (;;) {
-        if (cur_ == end_ && !Fill()) return started;
-        if (skipLineFeed_) {
-            skipLineFeed_ = false;
-            if (*cur_ == '\n') {
-                ++cur_;
-                continue;
-            }
+        if (line_ == lineEnd_ && !Translate()) return false;
+        const auto* lf = static_cast<const char*>(std::memchr(line_, '\n', std::size_t(lineEnd_ - line_)));
+        const char* stop = lf ? lf : lineEnd_;
+        line.append(line_, std::min(std::size_t(stop - line_), kMaxLine - line.size()));
+        line_ = stop;
+        if (lf) {
+            ++line_;
+            return true;
         }
-        const char* p = cur_;
-        while (p < end_ && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
-        if (p > cur_) {
-            started = true;
-            const std::size_t room = kMaxLine - line.size();
-            const auto length = static_cast<std::size_t>(p - cur_);
-            line.append(cur_, length < room ? length : room);
-        }
-        cur_ = p;
-        if (p == end_) continue;
-        if (*p == kCtrlZ) {
-            exhausted_ = true;
-            cur_ = end_;
-            return started;
-        }
-        skipLineFeed_ = (*p == '\r');
-        ++cur_;
-        return true;
     }
 }
 

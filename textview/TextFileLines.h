@@ -1,13 +1,13 @@
 #pragma once
 // The lines of a text file, as the input view reads them.
 //
-// A line ends at CR LF, at a lone CR or at a lone LF; Ctrl-Z (26) ends the
-// file as its physical end does. The last line counts even without a line
-// end, and a file that ends with a line end has no empty line after it. A
-// line keeps its first 255 characters; the rest of it is skipped.
+// The lines follow the DOS line rules (dos_lines.h). A line keeps its first
+// 255 characters; the rest of it is skipped.
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "dos_lines.h"
 
 namespace korvelin {
 
@@ -29,16 +29,19 @@ public:
     bool Next(std::string& line);
 
 private:
-    bool Fill();  // false at the end of the file
+    bool Fill();       // reads the file into buffer_; false at its end
+    bool Translate();  // the next lines into buffer_; false at the end
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
     std::string fileName_;
     int fd_ = -1;
-    bool exhausted_ = false;     // physical end or Ctrl-Z seen
-    bool skipLineFeed_ = false;  // the previous line ended with CR
-    const char* cur_ = nullptr;  // characters read but not yet taken
+    bool exhausted_ = false;     // the file's physical end seen, or text in memory
+    DosLineSplitter splitter_;
+    const char* cur_ = nullptr;  // input not yet translated: read into buffer_, or in memory
     const char* end_ = nullptr;
+    const char* line_ = nullptr;  // translated characters not yet taken, in buffer_
+    const char* lineEnd_ = nullptr;
     char buffer_[kBufferSize];
 };
 

@@ -1,8 +1,7 @@
-// What the process sees to at its start and when a signal ends it: run in a
-// child process each, as a death test.
+// What the process sees to when a signal ends it: run in a child process, as
+// a death test.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,25 +15,6 @@
 #include "ProcessGuards.h"
 
 namespace {
-
-// Closes 0 and 2, lets the guard open them, and exits 0 when both are
-// /dev/null.
-[[noreturn]] void CloseAndReopen() {
-    ::close(0);
-    ::close(2);
-    korvelin::app::OpenStandardDescriptors();
-    struct stat null {};
-    struct stat in {};
-    struct stat err {};
-    ::stat("/dev/null", &null);
-    const bool ok = ::fstat(0, &in) == 0 && ::fstat(2, &err) == 0 && in.st_rdev == null.st_rdev &&
-                    err.st_rdev == null.st_rdev;
-    std::_Exit(ok ? 0 : 1);
-}
-
-TEST(ProcessGuards, ClosedStandardDescriptorsGetDevNull) {
-    EXPECT_EXIT(CloseAndReopen(), testing::ExitedWithCode(0), "");
-}
 
 TEST(ProcessGuards, SignalsRemoveTheExampleDirectoryAndEndTheProcessByThem) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

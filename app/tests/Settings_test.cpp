@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "AtomicFile.h"
+#include "file_replacement.h"
 #include "errors.h"
 
 namespace {

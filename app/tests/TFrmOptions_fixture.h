@@ -13,7 +13,7 @@
 
 #include "Frmopt.h"
 #include "Toolkit.h"
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 // Failures show texts as texts.
 QT_BEGIN_NAMESPACE

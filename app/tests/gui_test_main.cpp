@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "Toolkit.h"
-#include "scanner.h"
 
 int main(int argc, char** argv) {
     QTemporaryDir config;
@@ -23,6 +22,5 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     korvelin::app::TApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    korvelin::InitScanner(nullptr);
     return RUN_ALL_TESTS();
 }

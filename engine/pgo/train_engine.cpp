@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "format_run.h"
-#include "scanner.h"
+#include "korvelin/engine.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ constexpr Training kTrainings[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    korvelin::InitScanner(nullptr);
     std::size_t bytes = 0;
     const korvelin::WriteTextProc writeText = [&](std::string_view text, korvelin::TokenClass) {
         bytes += text.size();
@@ -48,7 +46,6 @@ int main(int argc, char** argv) {
                 } catch (const std::runtime_error& e) {
                     std::fprintf(stderr, "korvelin-pgo-train: %s\n", e.what());
                 }
-                korvelin::CloseScannerInput();
                 if (result != korvelin::FormatDone) {
                     std::fprintf(stderr, "korvelin-pgo-train: %s was not formatted\n", argv[i]);
                     return 1;

@@ -3,7 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "format_run.h"
+#include "format_option_fields.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::testing {
 
@@ -23,10 +24,7 @@ FormatOptions ParseOptions(const std::string& text, int fileLine) {
     if (bytes.size() != 9)
         throw std::runtime_error("line " + std::to_string(fileLine) + ": nine option bytes expected");
     FormatOptions o;
-    std::uint8_t* fields[] = {&o.case_reserved_word, &o.case_std_directive, &o.case_predef_type,
-                              &o.case_identifier,    &o.space_or_tab,       &o.number_of_indents,
-                              &o.spacing,            &o.newlining,          &o.language_version};
-    for (int i = 0; i < 9; ++i) *fields[i] = std::uint8_t(bytes[i]);
+    for (std::size_t i = 0; i < kOptionCount; ++i) FieldOf(o, i) = std::uint8_t(bytes[i]);
     return o;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "format_options.h"
+#include "korvelin/engine.h"
 
 namespace korvelin::testing {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "errors.h"
 #include "mini_language.h"
@@ -207,6 +208,51 @@ TEST(FormatRun, ARunDoesNotDependOnEarlierRuns) {
     FormatMini("begin begin repeat x", broken, ShowcaseOptions());
     FormatMini("begin a; b end", after, ShowcaseOptions());
     EXPECT_EQ(after.Calls, alone.Calls);
+}
+
+// Whether a descriptor of the process refers to the file.
+bool HeldOpen(const std::filesystem::path& file) {
+    const std::filesystem::path name = std::filesystem::canonical(file);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == name) return true;
+    }
+    return false;
+}
+
+TEST(FormatRun, TheFileIsClosedHoweverTheRunEnds) {
+    struct HostGaveUp {};
+    struct Case {
+        const char* What;
+        std::string Source;
+        bool HostThrows;
+        std::int16_t Result;
+    };
+    const std::vector<Case> cases = {
+        {"at the end of the input", "begin a end", false, FormatDone},
+        {"at a fatal scanner error", "a; " + std::string(kMaxTokenLength, 'z') + "\nb", false,
+         FormatAbandoned},
+        {"when a callback throws", "begin a end", true, FormatDone},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("korvelin-closed-" + std::to_string(::getpid()) + ".pas");
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.Source;
+        RecordingHost host;
+        WriteTextProc writeText = host.WriteText();
+        if (c.HostThrows) writeText = [](std::string_view, TokenClass) { throw HostGaveUp{}; };
+        try {
+            EXPECT_EQ(FormatFile(file.string(), writeText, host.WriteNewLine(), host.ReportMessage(),
+                                 ShowcaseOptions()),
+                      c.Result)
+                << c.What;
+            EXPECT_FALSE(c.HostThrows) << c.What;
+        } catch (const HostGaveUp&) {
+            EXPECT_TRUE(c.HostThrows) << c.What;
+        }
+        EXPECT_FALSE(HeldOpen(file)) << c.What;
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(FormatRun, ACallbackCannotStartASecondRun) {

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         Seen.clear();
         PushBacksPerMatch = 0;
-        InitScanner(nullptr);
+        SetScannerOutput(nullptr);
     }
     void TearDown() override { UseAutomaton(nullptr, nullptr); }
 

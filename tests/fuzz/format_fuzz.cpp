@@ -10,8 +10,7 @@
 
 #include "code_digest.h"
 #include "errors.h"
-#include "format_run.h"
-#include "scanner.h"
+#include "korvelin/engine.h"
 
 using namespace korvelin;
 
@@ -25,8 +24,6 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool initialised = (InitScanner(nullptr), true);
-    (void)initialised;
     if (size < sizeof(FormatOptions)) return 0;
     FormatOptions options;
     std::memcpy(&options, data, sizeof options);

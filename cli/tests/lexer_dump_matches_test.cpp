@@ -14,7 +14,6 @@ namespace {
 
 class DumpMatchesTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitScanner(nullptr); }
     void TearDown() override { std::filesystem::remove(path_); }
 
     // Runs DumpMatches on a file holding content; returns its result.
@@ -77,6 +76,7 @@ TEST_F(DumpMatchesTest, FileThatCannotBeOpened) {
 TEST_F(DumpMatchesTest, FatalErrorKeepsTheMatchesBeforeIt) {
     EXPECT_EQ(Dump("a;" + std::string(kMaxTokenLength, 'x') + "\n"), 3);
     EXPECT_EQ(out_, "4\ta\n24\t;\n");
+    EXPECT_EQ(err_, "B\n");
     // The next run starts afresh.
     EXPECT_EQ(Dump("b\n"), 0);
     EXPECT_EQ(out_, "4\tb\n1\t\\n\n");

@@ -1,12 +1,10 @@
-#include "IniValues.h"
+#include "ini_file.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "errors.h"
+#include "file_replacement.h"
 
 namespace korvelin {
 
@@ -18,15 +16,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-bool LoadIniFile(CSimpleIniA& ini, const std::string& fileName) {
-    ini.Reset();
-    struct stat st;
-    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    const std::string data(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return false;
-    return ini.LoadData(data) >= 0;
+bool SaveIniFile(const CSimpleIniA& ini, const std::string& fileName) {
+    std::string text;
+    return ini.Save(text, false) == SI_OK && WriteFileAtomically(fileName, text);
 }
 
 std::string ReadIniString(const CSimpleIniA& ini, const char* section, const char* key,

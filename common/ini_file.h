@@ -1,7 +1,8 @@
 #pragma once
-// Reading and fitting the values of the settings file, shared by the program
-// and the command-line formatter. Always include SimpleIni through here: every
-// translation unit must see the same converter choice.
+// The windowed program's settings file through SimpleIni: writing it whole,
+// reading its values and fitting them into their fields. Always include
+// SimpleIni through here: every translation unit must see the same converter
+// choice. ini_lines.h is the line-level reading both programs share.
 // Debian's header leaves the template bodies out unless SI_IMPLEMENTATION is
 // set; with it SimpleIni is header-only and needs neither its library nor ICU.
 #ifndef SI_NO_CONVERSION
@@ -17,10 +18,9 @@
 
 namespace korvelin {
 
-// Loads an INI file. False, with ini left empty, when the name is not a
-// regular file that can be read and parsed (a directory or a device never
-// reaches the parser, which would take its size for the file's).
-bool LoadIniFile(CSimpleIniA& ini, const std::string& fileName);
+// Writes ini's text as the whole content of fileName (WriteFileAtomically);
+// false, with errno set when a write failed, on failure.
+bool SaveIniFile(const CSimpleIniA& ini, const std::string& fileName);
 
 // A text value, cut at 255 characters; fallback when the key is absent.
 std::string ReadIniString(const CSimpleIniA& ini, const char* section, const char* key,

@@ -1,0 +1,140 @@
+#pragma once
+// The formatting engine as its hosts see it: the options of a run, the
+// callbacks through which it writes, the runs over a file or over text in
+// memory, and what a host may ask about a run. Everything else in engine/ is
+// the engine's own.
+#include <bit>
+#include <cstdint>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "errors.h"
+#include "option_fields.h"
+
+namespace korvelin {
+
+// Letter case applied to a whole word. Only the 26 ASCII letters change.
+enum CaseRule : std::uint8_t {
+    AllUpper = 0,    // a-z become A-Z
+    AllLower = 1,    // A-Z become a-z
+    FirstBig = 2,    // all lower, then the first character upper
+    DontChange = 3,  // written as in the source
+};
+
+// One character as those rules change it.
+constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+
+// The dialect of the source; ordered, handlers test "at least".
+enum LanguageVersion : std::uint8_t {
+    StandardPascal = 0,
+    TurboPascal6 = 1,
+    TurboPascal7 = 2,
+    Delphi = 3,  // Delphi 1.0 and 2.0
+};
+
+// What a text handed to the host is. The hosts of this program ignore it.
+enum TokenClass : std::uint8_t {
+    ClassLayout = 0,        // indentation, a space, an empty text, verbatim lines
+    ClassReservedWord = 1,
+    ClassStdDirective = 2,
+    ClassPredefType = 3,
+    ClassSymbol = 4,        // operators, punctuation, brackets, # @ $
+    ClassIdentifier = 5,
+    ClassComment = 6,       // comments and the markers of unformatted regions
+    ClassString = 7,
+    ClassNumber = 8,
+};
+
+// Nine bytes in record order (the order of the settings file too). The fields
+// are plain bytes so that a value out of range can be passed and refused.
+struct FormatOptions {
+    std::uint8_t case_reserved_word = 0;  // CaseRule of reserved words
+    std::uint8_t case_std_directive = 0;  // CaseRule of standard directives
+    std::uint8_t case_predef_type = 0;    // CaseRule of predefined type names
+    std::uint8_t case_identifier = 0;     // CaseRule of identifiers and unknown keywords
+    std::uint8_t space_or_tab = 0;        // 0: indent with spaces, 1: with tabs
+    std::uint8_t number_of_indents = 0;   // spaces or tabs per level, any byte
+    std::uint8_t spacing = 0;             // 0: the engine's single spaces, 1: the source's blanks
+    std::uint8_t newlining = 0;           // 0: the engine's line breaks, 1: the source's line ends
+    std::uint8_t language_version = 0;    // LanguageVersion
+
+    friend bool operator==(const FormatOptions&, const FormatOptions&) = default;
+};
+static_assert(sizeof(FormatOptions) == 9);
+
+// Engine choices beside the nine options; off, a run lays out as the nine
+// options alone say.
+struct FormatChoices {
+    bool keep_blank_lines = false;        // newlining 0: empty source lines between code give one empty output line
+    bool keep_trailing_comments = false;  // a comment after code on its source line stays on that output line
+};
+
+// Every byte within its field's range (number_of_indents takes any byte).
+constexpr bool InRange(const FormatOptions& o) { return OptionBytesInRange(std::bit_cast<OptionBytes>(o)); }
+
+// The host. Called only from inside FormatFile, on its thread, in output order.
+// - WriteText: append text to the current output line. A text holds at most
+//   255 characters and never a line end; it may hold tabs and may be empty.
+//   Longer texts arrive as consecutive pieces of at most 255, same class.
+// - WriteNewLine: end the current line; the next WriteText starts a new one.
+// - ReportMessage: one diagnostic of at most 255 characters.
+// Every successful run ends with WriteNewLine (newlining 0), the indentation
+// (spacing 0) and an empty text: what follows the last line end is layout.
+using WriteTextProc = std::function<void(std::string_view text, TokenClass cls)>;
+using WriteNewLineProc = std::function<void()>;
+using ReportMessageProc = std::function<void(std::string_view text)>;
+
+enum FormatResult : std::int16_t {
+    FormatDone = 0,        // formatted, normally to the end of the input
+    FormatCannotOpen = 1,  // "Illegal input file: " was reported, nothing written
+    FormatAbandoned = 2,   // a fatal scanner error stopped the run
+};
+
+// Formats the named file. Throws ERangeError, before anything is read and
+// before any callback, when an option byte is out of range. Read errors
+// after opening throw EInOutError. The run sets up the scanner itself and
+// closes its input however it ends: a host has nothing to prepare or
+// release. A callback that starts another run gets std::logic_error.
+std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options, FormatChoices choices = {});
+
+// The same run over text in memory, read by the same line conventions.
+std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options, FormatChoices choices = {});
+
+// Where the scanner writes the letter of a fatal error (and echoes a
+// character that no rule takes, which the rules of a run leave none of), for
+// the runs that follow on the calling thread; nullptr, where every thread
+// starts, discards it.
+void SetScannerOutput(std::FILE* output);
+
+// The input line (from 1) of the current match, for messages.
+std::uint32_t ScannerLineNumber();
+
+// True once the run's input ended at a NUL character rather than at its end.
+bool InputEndedAtNul();
+// True once the run's input ended at a Ctrl-Z that more text follows.
+bool InputEndedAtCtrlZ();
+
+// Found in a text before its run, by the conventions the run's input reads
+// it with. Where a run over text stops before the text's end: at a NUL, or
+// at a Ctrl-Z that more than blanks, line ends and further Ctrl-Z follow (a
+// Ctrl-Z at the end is how old DOS files end). None when it reads it all.
+struct EarlyInputEnd {
+    std::size_t Offset = 0;
+    bool AtNul = false;  // otherwise at a Ctrl-Z
+};
+std::optional<EarlyInputEnd> FindEarlyInputEnd(std::string_view text);
+
+// UTF-16, which the scanner would read as bytes and NULs: a byte order mark,
+// or, unmarked, a NUL in nearly every other byte of the text's start.
+enum class Utf16Text { No, Marked, Unmarked };
+Utf16Text FindUtf16(std::string_view text);
+
+}  // namespace korvelin
