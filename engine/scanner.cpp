@@ -1,6 +1,7 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "parser_tokens.h"
@@ -92,9 +93,19 @@ struct ScannerState {
     const CompiledAutomaton* SingleFor = nullptr;
     int SingleCount = 0;  // tables made for SingleFor
     int SingleNext = 0;   // the one made next
+    // Whether a plain state of SingleFor holds more than four rules
+    // (PlainWalk's CountMatches).
+    bool PlainCountsMatches = false;
 };
 
+// Entries of the single-character tables: a rule (at most kMaxRuleNumber),
+// with kQuietMatch when its match needs no action; or kPlainFrom and the
+// state the first character leads to, where PlainWalk goes on from there;
+// or 0 for the general walk.
 constexpr std::uint16_t kQuietMatch = 0x8000;
+constexpr std::uint16_t kPlainFrom = 0x4000;
+constexpr std::uint16_t kPlainFromState = kPlainFrom - 1;
+static_assert(kMaxRuleNumber < kPlainFrom);
 
 thread_local constinit ScannerState S;
 
@@ -201,12 +212,32 @@ inline const unsigned char* SkipRun(const std::int16_t* row, int state, const un
     return p;
 }
 
+// The end of a run of the character c from p: the first character before
+// stop that is not c, or stop. Eight characters at a time.
+inline const unsigned char* SkipSameChar(const unsigned char* p, const unsigned char* stop,
+                                         unsigned char c) {
+    const std::uint64_t all = 0x0101010101010101ull * c;
+    while (stop - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (const std::uint64_t other = x ^ all; other != 0) {
+            const int same = std::endian::native == std::endian::little ? std::countr_zero(other)
+                                                                        : std::countl_zero(other);
+            return p + same / 8;
+        }
+        p += 8;
+    }
+    while (p != stop && *p == c) ++p;
+    return p;
+}
+
 // The walk and the selection of a match that passes only plain states and
 // stays within the piece: no marks are kept one by one, so the match is the
 // latest plain state's rule. Returns false, having changed nothing, when the
 // match needs the general walk.
 //
-// Tried first for every match that the single-character table leaves. Why
+// Tried first for every match that the single-character table leaves with
+// a first state (kPlainFrom); the others go to the general walk at once. Why
 // it selects what the general walk selects: a plain state keeps no marks one
 // by one and holds only rules marked where they match, so a rule it holds is
 // marked at the length where the walk last passed a state that holds it. The
@@ -218,40 +249,43 @@ inline const unsigned char* SkipRun(const std::int16_t* row, int state, const un
 // wherever the general walk would do more: read the next piece, stop at the
 // longest match allowed ("B") or at a full match stack ("D"), or find no
 // match at all.
-bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
+//
+// It starts one character into the match, where the single-character table
+// says the start state leads (kPlainFrom): a start state that matches
+// nothing and reads on, in a plain state, takes only the look-up as its
+// step. The match stack counts towards its limit only where some plain
+// state holds more than four rules (CountMatches): otherwise the states
+// passed, at most kMaxTokenLength of them after the start, cannot push
+// more than kMatchStackSize matches. Returns the rule, or 0 having changed
+// nothing.
+template <bool CountMatches>
+int PlainWalk(const CompiledAutomaton& a, int state) {
     const CompiledAutomaton::PlainState* plain = a.PlainStates();
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     const unsigned char* const token = buffer + S.Cur;
-    const unsigned char* p = token;
+    const unsigned char* p = token + 1;
     // The general walk also handles the end of the piece and the longest
     // match allowed.
     const unsigned char* const stop = std::min(buffer + S.PieceEnd, token + kMaxTokenLength);
     int matchCount = 0;
     int rule = 0;
     const unsigned char* end = token;  // of the match selected so far
-    // A start state that matches nothing and reads on: its step is only the
-    // look-up.
-    constexpr std::uint8_t kReadsOn = CompiledAutomaton::kPlain | CompiledAutomaton::kHasTransitions;
-    const CompiledAutomaton::PlainState start = plain[startState];
-    if (p == stop || (start.Flags & kReadsOn) != kReadsOn || start.Matches != 0) return false;
-    int state = a.Row(startState)[*p++];
-    if (state < 0) return false;
     for (;;) {
         const CompiledAutomaton::PlainState info = plain[state];
-        if (!(info.Flags & CompiledAutomaton::kPlain)) return false;
-        matchCount += info.Matches;
+        if (!(info.Flags & CompiledAutomaton::kPlain)) return 0;
+        if constexpr (CountMatches) matchCount += info.Matches;
         if (info.Rule != 0) {
             rule = info.Rule;
             end = p;
         }
         if (!(info.Flags & CompiledAutomaton::kHasTransitions)) break;
-        if (p == stop) return false;
+        if (p == stop) return 0;
         const std::int16_t* row = a.Row(state);
         int next = row[*p++];
         if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
             const unsigned char* q = SkipRun(row, state, p, stop);
-            if (q == stop) return false;
-            matchCount += info.Matches * int(q - p + 1);
+            if (q == stop) return 0;
+            if constexpr (CountMatches) matchCount += info.Matches * int(q - p + 1);
             if (info.Rule != 0) end = q;
             p = q + 1;
             next = row[*q];
@@ -259,14 +293,15 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
         if (next < 0) break;
         state = next;
     }
-    if (rule == 0 || end == token || matchCount > kMatchStackSize) return false;
+    if (rule == 0 || end == token) return 0;
+    if constexpr (CountMatches)
+        if (matchCount > kMatchStackSize) return 0;
     S.TokenData = S.Buffer + S.Cur;
     S.CurrentChar = char(p[-1]);
     S.Cur = int(end - buffer);
     S.TokenLength = int(end - token);
     S.LastMatchChar = char(end[-1]);
-    selected = rule;
-    return true;
+    return rule;
 }
 
 // The walk of one match from startState, from S.Cur: per state its marks
@@ -288,7 +323,6 @@ bool PlainWalk(const CompiledAutomaton& a, int startState, int& selected) {
 // entries all have marks and so hide those of the earlier passes, which
 // still count towards the stack's limit.
 int WalkAndSelect(const CompiledAutomaton& a, int startState) {
-    if (int rule; PlainWalk(a, startState, rule)) return rule;
     const std::uint16_t* markList = a.Marks();
     std::uint16_t* marks = S.MarkPositions;
     std::int16_t* matchStateList = S.MatchStates;
@@ -490,6 +524,12 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     if (S.SingleFor != &a) {
         S.SingleFor = &a;
         S.SingleCount = S.SingleNext = 0;
+        S.PlainCountsMatches = false;
+        for (int state = 0; state < a.Tables().StateCount; ++state) {
+            const CompiledAutomaton::PlainState& plain = a.PlainStates()[state];
+            if ((plain.Flags & CompiledAutomaton::kPlain) && plain.Matches > 4)
+                S.PlainCountsMatches = true;
+        }
     }
     for (int t = 0; t < S.SingleCount; ++t)
         if (S.SingleQuiet[t] == quiet) return S.Single[t];
@@ -497,9 +537,18 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     S.SingleNext = (t + 1) % ScannerState::kSingleTables;
     S.SingleCount = std::max(S.SingleCount, t + 1);
     const std::uint16_t* rules = a.SingleCharacterRules();
+    const CompiledAutomaton::PlainState* plain = a.PlainStates();
+    constexpr std::uint8_t kReadsOn = CompiledAutomaton::kPlain | CompiledAutomaton::kHasTransitions;
     for (int i = 0; i < 10 * 256; ++i) {
         const int rule = rules[i];
-        S.Single[t][i] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+        std::uint16_t entry = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+        const int start = i / 256;
+        if (rule == 0 && start < a.Tables().StateCount && (plain[start].Flags & kReadsOn) == kReadsOn &&
+            plain[start].Matches == 0) {
+            const int first = a.Row(start)[i % 256];
+            if (first >= 0 && first <= kPlainFromState) entry = std::uint16_t(kPlainFrom | first);
+        }
+        S.Single[t][i] = entry;
     }
     S.SingleQuiet[t] = quiet;
     return S.Single[t];
@@ -524,6 +573,7 @@ std::int16_t Scan() {
             actions(rule);
     };
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
+    const bool plainCounts = S.PlainCountsMatches;
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
     S.ScanDone = false;
     S.ActionSignal = false;
@@ -583,17 +633,28 @@ std::int16_t Scan() {
         // actions of quiet rules never change the start condition
         // (rule_actions.cpp), so the matches after the run stay the same. At
         // the end of the piece the loop's start hands out the next one.
+        //
+        // The same character again, after one that does not end a line, is
+        // looked up in the same entry (not at a line start) every time: when
+        // that entry is quiet, the whole run of it is quiet matches, taken at
+        // once and counted by their number.
         if (rule & kQuietMatch) {
+            const int runStart = cur;  // serial counts the match here already
             do {
-                lastChar = char(buffer[cur++]);
+                const unsigned char c = buffer[cur++];
+                lastChar = char(c);
+                if (cur != pieceEnd && buffer[cur] == c && c != '\n' && (startRows[c] & kQuietMatch))
+                    cur = int(SkipSameChar(buffer + cur + 1, buffer + pieceEnd, c) - buffer);
                 if (cur == pieceEnd) break;
                 atLineStart = lastChar == '\n';
-                ++serial;
                 rule = startRows[atLineStart * 256 + buffer[cur]];
             } while (rule & kQuietMatch);
+            // Each match of the run after its first, and the match after the
+            // run unless the piece ended with the run.
+            serial += std::uint32_t(cur - runStart - (cur == pieceEnd ? 1 : 0));
             if (cur == pieceEnd) continue;
         }
-        if (rule != 0) {
+        if (rule != 0 && !(rule & kPlainFrom)) {
             lastChar = char(buffer[cur++]);
             store();
             S.TokenData = S.Buffer + cur - 1;
@@ -602,7 +663,10 @@ std::int16_t Scan() {
             act(rule);
         } else {
             store();
-            rule = WalkAndSelect(a, startCondition + atLineStart);
+            if (rule != 0)
+                rule = plainCounts ? PlainWalk<true>(a, rule & kPlainFromState)
+                                   : PlainWalk<false>(a, rule & kPlainFromState);
+            if (rule == 0) rule = WalkAndSelect(a, startCondition + atLineStart);
             if (rule != 0) {
                 if (!IsQuietRule(quiet, rule)) act(rule);
             } else if (DefaultAction()) {
