@@ -1,5 +1,6 @@
 #include "lexical_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
