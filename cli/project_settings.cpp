@@ -5,15 +5,13 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ini_lines.h"
+#include "lexical_paths.h"
 
 namespace korvelin::cli {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,34 +87,37 @@ OptionOverrides ReadSettingsOverrides(const std::string& path) {
     return ParseSettingsText(path, ReadLimited(path));
 }
 
-const ProjectSettings::Found& ProjectSettings::FoundFrom(const std::string& directory) {
-    if (auto it = byDirectory_.find(directory); it != byDirectory_.end()) return it->second;
-    Found found;
-    const fs::path dir(directory);
-    std::error_code ec;
-    const fs::path candidate = dir / kProjectSettingsName;
-    if (fs::exists(candidate, ec)) {
-        found.File = candidate.string();
-        found.Values = ReadSettingsOverrides(found.File);
-    } else if (!fs::exists(dir / ".git", ec) && dir.has_parent_path() && dir.parent_path() != dir) {
-        found = FoundFrom(dir.parent_path().string());
-    }
-    return byDirectory_.emplace(directory, std::move(found)).first->second;
-}
-
 namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 // The directory a path's settings are looked for from.
 std::string StartDirectory(const std::string& path) {
-    std::error_code ec;
-    fs::path p = fs::absolute(path, ec).lexically_normal();
-    if (!fs::is_directory(p, ec)) p = p.parent_path();
-    std::string s = p.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+    std::string dir = NormalPath(AbsolutePath(path));
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) dir = ParentPath(dir);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
 }
 
 }  // namespace
+
+const ProjectSettings::Found& ProjectSettings::FoundFrom(const std::string& directory) {
+    if (auto it = byDirectory_.find(directory); it != byDirectory_.end()) return it->second;
+    Found found;
+    const std::string candidate = JoinPath(directory, kProjectSettingsName);
+    if (Exists(candidate)) {
+        found.File = candidate;
+        found.Values = ReadSettingsOverrides(found.File);
+    } else if (const std::string parent = ParentPath(directory);
+               !Exists(JoinPath(directory, ".git")) && !parent.empty() && parent != directory) {
+        found = FoundFrom(parent);
+    }
+    return byDirectory_.emplace(directory, std::move(found)).first->second;
+}
 
 FormatOptions ProjectSettings::OptionsFor(const std::string& path) {
     FormatOptions options = kDefaultOptions;

@@ -27,21 +27,30 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
     } else if (S_ISDIR(st.st_mode)) {
         error = EISDIR;
     } else {
-        // A regular file is read in one piece of its size (and one more byte,
-        // to see its end): room beyond it would be cleared for nothing.
+        // A regular file is read in one piece of its size and one more byte,
+        // then a small read to the stack sees its end: no room past the end
+        // is cleared or touched. A file that grew meanwhile, and anything
+        // else, is read in chunks that double, each cleared before it is
+        // read into.
         const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
-        constexpr std::size_t kTail = 4096;  // what a sized read asks for after the size
-        std::size_t chunk = sized ? std::size_t(st.st_size) + 1 : 64 * 1024;
-        if (sized) text.reserve(chunk + kTail);
-        for (;;) {
-            const std::size_t used = text.size();
-            text.resize(used + chunk);
-            const ssize_t n = ::read(fd, text.data() + used, chunk);
-            text.resize(used + std::size_t(n > 0 ? n : 0));
+        std::size_t chunk = sized ? std::size_t(st.st_size) + 1 : 4096;
+        for (bool probe = false;;) {
+            ssize_t n;
+            if (probe) {
+                char more[64];
+                n = ::read(fd, more, sizeof more);
+                if (n > 0) text.append(more, std::size_t(n));
+            } else {
+                const std::size_t used = text.size();
+                text.resize(used + chunk);
+                n = ::read(fd, text.data() + used, chunk);
+                text.resize(used + std::size_t(n > 0 ? n : 0));
+            }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error = errno;
             if (n <= 0) break;
-            chunk = sized ? kTail : std::min<std::size_t>(chunk * 2, 1024 * 1024);
+            probe = sized && !probe;
+            chunk = std::min<std::size_t>(chunk * 2, 1024 * 1024);
         }
     }
     if (!standardInput) ::close(fd);
