@@ -271,6 +271,25 @@ void CodeTokenReader::CountLines(const char* from, const char* to) {
 }
 
 const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer) {
+#if defined(__SSE2__)
+    // Most comments are "{ ... }" on one line: their end and their line ends
+    // found in one pass, sixteen characters at a time, until a CR.
+    if (closer.size() == 1) {
+        std::uint32_t lines = 0;
+        for (const char* p = from; end_ - p >= 16; p += 16) {
+            const __m128i x = Load(p);
+            const unsigned close = unsigned(_mm_movemask_epi8(Is(x, closer[0])));
+            const unsigned before = close ? (close & -close) - 1 : 0xFFFF;  // the characters before it
+            if (unsigned(_mm_movemask_epi8(Is(x, '\r'))) & before) break;
+            for (unsigned ends = unsigned(_mm_movemask_epi8(Is(x, '\n'))) & before; ends; ends &= ends - 1) ++lines;
+            if (close) {
+                line_ += lines;
+                return p + std::countr_zero(close) + 1;
+            }
+        }
+        // From the start again, the general way.
+    }
+#endif
     const std::string_view rest(from, std::size_t(end_ - from));
     const std::size_t at = rest.find(closer);
     const char* to = at == std::string_view::npos ? end_ : from + at + closer.size();
@@ -640,8 +659,13 @@ constexpr struct JoinTable {
     }
     // Past r the texts differ, so both must end a token there; before it
     // they are alike, so p tells for both.
+    if (r == 0) return false;
     std::size_t k = r;
-    if (k != 0 && (MayJoin(p, k) || MayJoin(q, k)))
+    // Mostly a word or a symbol ends there with nothing that may go on it:
+    // one test for both texts.
+    const auto right = [](char c) { return kJoins.Right[static_cast<unsigned char>(c)]; };
+    const auto left = [](char c) { return kJoins.Left[static_cast<unsigned char>(c)]; };
+    if (right(p[k - 1]) && (left(p[k]) || left(q[k])) && (MayJoin(p, k) || MayJoin(q, k)))
         do --k; while (k != 0 && MayJoin(p, k));
     if (k == 0) return false;
     for (const char* c = p + k; c != p + r; ++c) ends -= *c == '\n';
