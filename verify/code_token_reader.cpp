@@ -77,6 +77,15 @@ constexpr struct FoldTable {
 } kFold;
 
 inline char Fold(char c) { return kFold.Lower[static_cast<unsigned char>(c)]; }
+
+// The bits set in a sixteen-bit mask, without a branch: the baseline has no
+// popcount instruction, and a loop over the bits mispredicts.
+inline std::uint32_t CountBits16(unsigned v) {
+    v = v - ((v >> 1) & 0x5555u);
+    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+    v = (v + (v >> 4)) & 0x0F0Fu;
+    return (v + (v >> 8)) & 0x1Fu;
+}
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Words and indentation are most of a text: both runs are found sixteen
@@ -281,7 +290,7 @@ const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer)
             const unsigned close = unsigned(_mm_movemask_epi8(Is(x, closer[0])));
             const unsigned before = close ? (close & -close) - 1 : 0xFFFF;  // the characters before it
             if (unsigned(_mm_movemask_epi8(Is(x, '\r'))) & before) break;
-            for (unsigned ends = unsigned(_mm_movemask_epi8(Is(x, '\n'))) & before; ends; ends &= ends - 1) ++lines;
+            lines += CountBits16(unsigned(_mm_movemask_epi8(Is(x, '\n'))) & before);
             if (close) {
                 line_ += lines;
                 return p + std::countr_zero(close) + 1;
@@ -452,8 +461,7 @@ bool CodeTokenReader::Next(CodeToken& token) {
             const unsigned n = unsigned(std::countr_one(white));
             const unsigned run = (1u << n) - 1;
             if ((unsigned(_mm_movemask_epi8(cr)) & run) == 0) {
-                // Mostly none or one: no popcount, which the baseline lacks.
-                for (unsigned ends = unsigned(_mm_movemask_epi8(lf)) & run; ends; ends &= ends - 1) ++line_;
+                line_ += CountBits16(unsigned(_mm_movemask_epi8(lf)) & run);
                 p += n;
                 if (n == 16) continue;
                 if (StartOf(*p) < kGapBrace) break;
@@ -653,8 +661,7 @@ constexpr struct JoinTable {
             lineEnds &= (1u << n) - 1;
             r += n;
         }
-        // Mostly none or one: no popcount, which the baseline lacks.
-        for (; lineEnds; lineEnds &= lineEnds - 1) ++ends;
+        ends += CountBits16(lineEnds);
         if (same != 0xFFFF) break;
     }
     // Past r the texts differ, so both must end a token there; before it
