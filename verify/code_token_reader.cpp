@@ -585,12 +585,6 @@ inline __m128i FoldCase(__m128i x) {
 }
 #endif
 
-// Whether t[k] may go on the token that holds t[k - 1], for t read from a
-// token start at t[0] with no string, comment, directive or CR before k
-// (k >= 1). False only where the token surely ends at k, whatever follows:
-// then what ReadToken and the gap loop look at past k is nothing. The
-// "//" and "(*" of a comment count as joined, so that a comment begun at
-// k - 1 in one text keeps the place from being an end.
 // The characters that may go on a token (Right) or be gone on by the one
 // before them (Left): most places where a token ends fail one of the two.
 constexpr struct JoinTable {
@@ -608,6 +602,12 @@ constexpr struct JoinTable {
     }
 } kJoins;
 
+// Whether t[k] may go on the token that holds t[k - 1], for t read from a
+// token start at t[0] with no string, comment, directive or CR before k
+// (k >= 1). False only where the token surely ends at k, whatever follows:
+// then what ReadToken and the gap loop look at past k is nothing. The
+// "//" and "(*" of a comment count as joined, so that a comment begun at
+// k - 1 in one text keeps the place from being an end.
 [[gnu::always_inline]] inline bool MayJoin(const char* t, std::size_t k) {
     const char a = t[k - 1], b = t[k];
     if (!kJoins.Right[static_cast<unsigned char>(a)] || !kJoins.Left[static_cast<unsigned char>(b)])
@@ -617,7 +617,8 @@ constexpr struct JoinTable {
     switch (a) {
         case '.': return Has(b, kDigit);                        // a fraction
         // A number's base, or "#" before one: "#$0D", "#%1101".
-        case '&': case '$': case '%': case '#': return Has(b, kLetter | kDigit) || b == '$' || b == '&' || b == '%';
+        case '&': case '$': case '%': case '#':
+            return Has(b, kLetter | kDigit) || b == '$' || b == '&' || b == '%';
         case '/': return b == '/';
         case '(': return b == '*';
         case 'e': case 'E': return b == '+' || b == '-';        // an exponent's sign
@@ -664,7 +665,7 @@ constexpr struct JoinTable {
         ends += CountBits16(lineEnds);
         if (same != 0xFFFF) break;
     }
-    // Past r the texts differ, so both must end a token there; before it
+    // At r the texts may differ, so both must end a token there; before it
     // they are alike, so p tells for both.
     if (r == 0) return false;
     std::size_t k = r;
