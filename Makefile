@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 20
 CMAKE_FLAGS  ?=
 PREFIX       ?= /usr/local
-FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz code_tokens_fuzz
+FUZZ_TARGETS := format_fuzz settings_fuzz biglist_fuzz code_tokens_fuzz code_tokens_diff_fuzz
 
 CONFIGURE = cmake -G Ninja -Wno-dev >/dev/null
 

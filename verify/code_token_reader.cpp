@@ -77,6 +77,15 @@ constexpr struct FoldTable {
 } kFold;
 
 inline char Fold(char c) { return kFold.Lower[static_cast<unsigned char>(c)]; }
+
+// The bits set in a sixteen-bit mask, without a branch: the baseline has no
+// popcount instruction, and a loop over the bits mispredicts.
+inline std::uint32_t CountBits16(unsigned v) {
+    v = v - ((v >> 1) & 0x5555u);
+    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+    v = (v + (v >> 4)) & 0x0F0Fu;
+    return (v + (v >> 8)) & 0x1Fu;
+}
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Words and indentation are most of a text: both runs are found sixteen
@@ -271,6 +280,25 @@ void CodeTokenReader::CountLines(const char* from, const char* to) {
 }
 
 const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer) {
+#if defined(__SSE2__)
+    // Most comments are "{ ... }" on one line: their end and their line ends
+    // found in one pass, sixteen characters at a time, until a CR.
+    if (closer.size() == 1) {
+        std::uint32_t lines = 0;
+        for (const char* p = from; end_ - p >= 16; p += 16) {
+            const __m128i x = Load(p);
+            const unsigned close = unsigned(_mm_movemask_epi8(Is(x, closer[0])));
+            const unsigned before = close ? (close & -close) - 1 : 0xFFFF;  // the characters before it
+            if (unsigned(_mm_movemask_epi8(Is(x, '\r'))) & before) break;
+            lines += CountBits16(unsigned(_mm_movemask_epi8(Is(x, '\n'))) & before);
+            if (close) {
+                line_ += lines;
+                return p + std::countr_zero(close) + 1;
+            }
+        }
+        // From the start again, the general way.
+    }
+#endif
     const std::string_view rest(from, std::size_t(end_ - from));
     const std::size_t at = rest.find(closer);
     const char* to = at == std::string_view::npos ? end_ : from + at + closer.size();
@@ -433,8 +461,7 @@ bool CodeTokenReader::Next(CodeToken& token) {
             const unsigned n = unsigned(std::countr_one(white));
             const unsigned run = (1u << n) - 1;
             if ((unsigned(_mm_movemask_epi8(cr)) & run) == 0) {
-                // Mostly none or one: no popcount, which the baseline lacks.
-                for (unsigned ends = unsigned(_mm_movemask_epi8(lf)) & run; ends; ends &= ends - 1) ++line_;
+                line_ += CountBits16(unsigned(_mm_movemask_epi8(lf)) & run);
                 p += n;
                 if (n == 16) continue;
                 if (StartOf(*p) < kGapBrace) break;
@@ -558,32 +585,67 @@ inline __m128i FoldCase(__m128i x) {
 }
 #endif
 
-// A formatted line often holds a stretch of its source as it was, but for
-// letter case: "begin", "x := y;", a line's end and the next one's
-// indentation. Where p and q, both at the first character of a token outside
+// The characters that may go on a token (Right) or be gone on by the one
+// before them (Left): most places where a token ends fail one of the two.
+constexpr struct JoinTable {
+    bool Right[256], Left[256];
+    constexpr JoinTable() : Right(), Left() {
+        for (int c = 0; c < 256; ++c) {
+            const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                              (c >= '0' && c <= '9');
+            Right[c] = Left[c] = word;
+        }
+        for (const char c : {':', '<', '>', '.', '(', '+', '-', '*', '/', '@', '&', '$', '%', '#'})
+            Right[static_cast<unsigned char>(c)] = true;
+        for (const char c : {'=', '>', '<', '.', ')', '*', '@', '/', '+', '-', '$', '&', '%'})
+            Left[static_cast<unsigned char>(c)] = true;
+    }
+} kJoins;
+
+// Whether t[k] may go on the token that holds t[k - 1], for t read from a
+// token start at t[0] with no string, comment, directive or CR before k
+// (k >= 1). False only where the token surely ends at k, whatever follows:
+// then what ReadToken and the gap loop look at past k is nothing. The
+// "//" and "(*" of a comment count as joined, so that a comment begun at
+// k - 1 in one text keeps the place from being an end.
+[[gnu::always_inline]] inline bool MayJoin(const char* t, std::size_t k) {
+    const char a = t[k - 1], b = t[k];
+    if (!kJoins.Right[static_cast<unsigned char>(a)] || !kJoins.Left[static_cast<unsigned char>(b)])
+        return false;
+    if (Has(a, kLetter | kDigit) && Has(b, kLetter | kDigit)) return true;
+    if (IsPairSymbol(a, b)) return true;  // ".." and so "..." too
+    switch (a) {
+        case '.': return Has(b, kDigit);                        // a fraction
+        // A number's base, or "#" before one: "#$0D", "#%1101".
+        case '&': case '$': case '%': case '#':
+            return Has(b, kLetter | kDigit) || b == '$' || b == '&' || b == '%';
+        case '/': return b == '/';
+        case '(': return b == '*';
+        case 'e': case 'E': return b == '+' || b == '-';        // an exponent's sign
+        case '+': case '-': return Has(b, kDigit) && k >= 2 && (t[k - 2] | 0x20) == 'e';
+        default: return Has(a, kDigit) && b == '.';
+    }
+}
+
+// Where p and q, both at the first character of a token outside
 // assembler, begin with the same characters (case folded), none of which
 // can begin a string, a comment, a directive or "asm", or be a CR, the two
-// read to the same tokens up to the last blank or line end among them: a
-// blank ends every token, and what a token looks at past its end is at
-// most that blank. Both go there, their lines on by the line ends passed,
-// and the answer is true; false when the stretch holds no blank.
+// read to the same tokens up to the last place in that stretch, or just
+// after it, where a token ends in both: a formatted text mostly differs
+// from its source only in the gaps between tokens and in letter case. Both
+// go there, their lines on by the line ends passed, and the answer is true;
+// false when there is no such place.
 [[gnu::always_inline]] inline bool SameStretch(const char*& p, const char* pEnd, const char*& q,
                                                const char* qEnd, std::uint32_t& pLine, std::uint32_t& qLine) {
 #if defined(__SSE2__)
-    // Each block looks two characters past itself.
+    // Each block looks two characters past itself, and the end one more.
     const std::size_t room = std::size_t(std::min(pEnd - p, qEnd - q));
-    // Shorter stretches cost more to find than they save.
-    std::uint64_t head, other;
-    if (room < 18) return false;
-    std::memcpy(&head, p, 8);
-    std::memcpy(&other, q, 8);
-    if ((head | 0x2020202020202020u) != (other | 0x2020202020202020u)) return false;
-    std::size_t i = 0, passed = 0;
-    std::uint32_t ends = 0, endsPassed = 0;
+    std::size_t r = 0;            // the characters alike
+    std::uint32_t ends = 0;       // the line ends among them
     const __m128i case20 = _mm_set1_epi8(0x20);
-    for (; i + 18 <= room; i += 16) {
-        const __m128i x = Load(p + i), next = Load(p + i + 1);
-        const __m128i folded = FoldCase(x);
+    for (;; r += 16) {
+        if (r + 18 > room) break;
+        const __m128i x = Load(p + r), next = Load(p + r + 1);
         const __m128i unsafe = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(Is(x, '\''), Is(x, '{')), Is(x, '\r')),
             _mm_or_si128(_mm_or_si128(_mm_and_si128(Is(x, '('), Is(next, '*')),
@@ -591,28 +653,34 @@ inline __m128i FoldCase(__m128i x) {
                          // Setting 0x20 matches a letter in either case, and nothing else.
                          _mm_and_si128(_mm_and_si128(Is(_mm_or_si128(x, case20), 'a'),
                                                      Is(_mm_or_si128(next, case20), 's')),
-                                       Is(_mm_or_si128(Load(p + i + 2), case20), 'm'))));
+                                       Is(_mm_or_si128(Load(p + r + 2), case20), 'm'))));
         const unsigned same = unsigned(_mm_movemask_epi8(
-            _mm_andnot_si128(unsafe, _mm_cmpeq_epi8(folded, FoldCase(Load(q + i))))));
-        const __m128i lf = Is(x, '\n');
-        const unsigned white = unsigned(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_or_si128(Is(x, ' '), Is(x, '\t')), _mm_or_si128(Is(x, '\v'), Is(x, '\f'))), lf)));
-        const unsigned lineEnds = unsigned(_mm_movemask_epi8(lf));
-        const unsigned run = same == 0xFFFF ? 0xFFFF : (1u << std::countr_one(same)) - 1;
-        if (const unsigned w = white & run) {
-            const unsigned last = 31 - unsigned(std::countl_zero(w));  // the last blank
-            passed = i + last + 1;
-            endsPassed = ends;
-            for (unsigned e = lineEnds & ((2u << last) - 1); e; e &= e - 1) ++endsPassed;
+            _mm_andnot_si128(unsafe, _mm_cmpeq_epi8(FoldCase(x), FoldCase(Load(q + r))))));
+        unsigned lineEnds = unsigned(_mm_movemask_epi8(Is(x, '\n')));
+        if (same != 0xFFFF) {
+            const unsigned n = unsigned(std::countr_one(same));
+            lineEnds &= (1u << n) - 1;
+            r += n;
         }
-        if (run != 0xFFFF) break;
-        for (unsigned e = lineEnds; e; e &= e - 1) ++ends;
+        ends += CountBits16(lineEnds);
+        if (same != 0xFFFF) break;
     }
-    if (passed == 0) return false;
-    p += passed;
-    q += passed;
-    pLine += endsPassed;
-    qLine += endsPassed;
+    // At r the texts may differ, so both must end a token there; before it
+    // they are alike, so p tells for both.
+    if (r == 0) return false;
+    std::size_t k = r;
+    // Mostly a word or a symbol ends there with nothing that may go on it:
+    // one test for both texts.
+    const auto right = [](char c) { return kJoins.Right[static_cast<unsigned char>(c)]; };
+    const auto left = [](char c) { return kJoins.Left[static_cast<unsigned char>(c)]; };
+    if (right(p[k - 1]) && (left(p[k]) || left(q[k])) && (MayJoin(p, k) || MayJoin(q, k)))
+        do --k; while (k != 0 && MayJoin(p, k));
+    if (k == 0) return false;
+    for (const char* c = p + k; c != p + r; ++c) ends -= *c == '\n';
+    p += k;
+    q += k;
+    pLine += ends;
+    qLine += ends;
     return true;
 #else
     return false;

@@ -120,6 +120,15 @@ TEST(CodeTokens, ComparesSourceWithFormattedText) {
          "begin x := 1;\n  asm\n  movl %eax, %ebx\n  end;\nend.", "a blank came before '%'", 3, 3},
         {"begin x := a(*b*)+(c); y := d; end.", "begin x := a+(c); y := d; end.", ""},
         {"begin x := a(c)*(d); y := e; end.", "begin x := a(*c)*(d); y := e; end.", "'(' was lost", 1, 1},
+        // A stretch alike ends only where a token surely ends in both texts.
+        {"begin x := i+1; y := i-1; z := a[1]; end.", "begin x := i + 1; y := i - 1; z := a[1]; end.", ""},
+        {"begin x := #%101 + y; end.", "begin x := # %101 + y; end.", "'#%101' became '#'", 1, 1},
+        {"begin x := 1.5 + y; end.", "begin x := 1. 5 + y; end.", "'1.5' became '1'", 1, 1},
+        {"begin x := 1e+5 + y; end.", "begin x := 1e+ 5 + y; end.", "'1e+5' became '1'", 1, 1},
+        {"begin x := $FF + y; end.", "begin x := $ FF + y; end.", "'$FF' became '$'", 1, 1},
+        {"begin x := a..b + y; end.", "begin x := a. .b + y; end.", "'..' became '.'", 1, 1},
+        {"begin x := y//z\n; end.", "begin x := y/ /z\n; end.", "';' became '/'", 2, 1},
+        {"begin x := y(*z*); end.", "begin x := y( *z*); end.", "';' became '('", 1, 1},
     };
     for (const CompareCase& c : cases) {
         const auto d = CompareCodeTokens(c.Source, c.Formatted);

@@ -1,0 +1,71 @@
+#pragma once
+// Reads the tokens of code_tokens.h one at a time, straight from the text:
+// no copy and no allocation, so two texts can be compared in one pass.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "code_tokens.h"
+
+namespace korvelin::verify::reference {
+
+class CodeTokenReader;
+
+// Where two texts read in step stopped: the first pair of tokens that
+// differ, or the end of one or both texts.
+struct TokenPair {
+    bool MoreA = false, MoreB = false;  // false: that text had ended
+    CodeToken A, B;                     // the tokens read, where there was one
+};
+
+// Reads a and b in step while their tokens are the same. Returns true with
+// the pair where they stopped being so (both Mores false: they read the
+// same to the end). Returns false once a has gone pauseAfter bytes further;
+// a later call goes on from there.
+bool ReadWhileSame(CodeTokenReader& a, CodeTokenReader& b, TokenPair& at,
+                   std::size_t pauseAfter = std::numeric_limits<std::size_t>::max());
+
+class CodeTokenReader {
+public:
+    explicit CodeTokenReader(std::string_view text);
+
+    // The next token; false at the end of the text.
+    bool Next(CodeToken& token);
+
+    // The line reached: the last line once Next has returned false.
+    std::uint32_t Line() const { return line_; }
+
+    // How far the text has been read: no token to come starts before it.
+    const char* Position() const { return p_; }
+
+private:
+    friend bool ReadWhileSame(CodeTokenReader&, CodeTokenReader&, TokenPair&, std::size_t);
+
+    void SkipGap();
+    void SkipCodeGap();
+    CodeToken ReadToken();
+    const char* SkipPast(const char* from, std::string_view closer);
+    void CountLines(const char* from, const char* to);
+
+    const char* p_;
+    const char* end_;
+    std::uint32_t line_ = 1;
+
+    // Assembler state: what the gap before the current token held, and
+    // whether the token before it already separates instructions.
+    bool inAsm_ = false;
+    bool gapHadBlank_ = false;
+    bool gapHadLineEnd_ = false;
+    bool afterSeparator_ = false;
+    const char* gapLineEnd_ = nullptr;
+    std::uint32_t gapLineEndLine_ = 0;
+    bool held_ = false;
+    CodeToken heldToken_;
+};
+
+// Whether two tokens read the same: case folded but in strings and
+// directives, blanks in directives normalised.
+bool SameToken(const CodeToken& a, const CodeToken& b);
+
+}  // namespace korvelin::verify::reference
