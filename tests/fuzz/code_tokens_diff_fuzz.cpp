@@ -1,19 +1,21 @@
-// Compares two texts with the token reader and with the reader as it was
-// before its in-step loop was rewritten (verify/tests/reference_*): both
-// must give the same verdict, message and lines, and so must the paused
-// reading korvelin-fmt uses on large files. The input is a text; its first
-// byte picks how the second text is made from it: after a 0xFF byte as it
-// stands, or the text re-laid as a formatter would (other blanks and line
-// ends between tokens, other letter case) with now and then a byte changed.
+// Compares two texts by the in-step reading that skips what reads alike in
+// both (ReadWhileSame, behind CompareCodeTokens) and by its definition: one
+// token after the other from each text, each pair compared with SameToken.
+// Both must stop at the same pair of tokens on the same lines, and so must
+// the paused reading korvelin-fmt uses on large files. The input is a text;
+// its first byte picks how the second text is made from it: after a 0xFF
+// byte as it stands, or the text re-laid as a formatter would (other blanks
+// and line ends between tokens, other letter case) with now and then a byte
+// changed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "code_token_reader.h"
 #include "code_tokens.h"
-#include "reference_code_tokens.h"
 
 using namespace korvelin::verify;
 
@@ -54,24 +56,58 @@ std::string Relaid(std::string_view text, std::uint32_t seed) {
     return out;
 }
 
-void Check(std::string_view a, std::string_view b, std::size_t pause) {
-    const auto now = CompareCodeTokens(a, b);
-    const auto before = reference::CompareCodeTokens(a, b);
-    if (now.has_value() != before.has_value()) Fail("the verdict differs", a, b);
-    if (now && (now->What != before->What || now->SourceLine != before->SourceLine ||
-                now->FormattedLine != before->FormattedLine)) {
-        std::fprintf(stderr, "now %u/%u %s, before %u/%u %s\n", now->SourceLine, now->FormattedLine,
-                     now->What.c_str(), before->SourceLine, before->FormattedLine, before->What.c_str());
-        Fail("the difference is told otherwise", a, b);
-    }
-    // As korvelin-fmt reads two large files: in pieces, the source line kept.
+// Where reading token after token stops: the first pair that differs, or
+// the end of one or both texts; the lines reached besides.
+struct Stop {
+    TokenPair At;
+    std::uint32_t LineA = 0, LineB = 0;
+};
+
+Stop ReadTokenByToken(std::string_view a, std::string_view b) {
     CodeTokenReader x(a), y(b);
-    TokenPair at;
-    while (!ReadWhileSame(x, y, at, pause)) {
+    Stop stop;
+    TokenPair& at = stop.At;
+    do {
+        at.MoreA = x.Next(at.A);
+        at.MoreB = y.Next(at.B);
+    } while (at.MoreA && at.MoreB && SameToken(at.A, at.B));
+    stop.LineA = x.Line();
+    stop.LineB = y.Line();
+    return stop;
+}
+
+bool SameTokenRead(const CodeToken& s, const CodeToken& t) {
+    return s.Text.data() == t.Text.data() && s.Text.size() == t.Text.size() && s.Line == t.Line &&
+           s.Kind == t.Kind && s.BlankBefore == t.BlankBefore;
+}
+
+bool SameStop(const Stop& s, const Stop& t) {
+    if (s.At.MoreA != t.At.MoreA || s.At.MoreB != t.At.MoreB) return false;
+    if (s.At.MoreA && !SameTokenRead(s.At.A, t.At.A)) return false;
+    if (s.At.MoreB && !SameTokenRead(s.At.B, t.At.B)) return false;
+    // Where a text ended, the line it ended on is part of the message.
+    return (s.At.MoreA || s.LineA == t.LineA) && (s.At.MoreB || s.LineB == t.LineB);
+}
+
+void Check(std::string_view a, std::string_view b, std::size_t pause) {
+    const Stop expected = ReadTokenByToken(a, b);
+    const bool differ = expected.At.MoreA || expected.At.MoreB;
+    const auto difference = CompareCodeTokens(a, b);
+    if (difference.has_value() != differ) Fail("the verdict differs", a, b);
+    if (difference && difference->SourceLine != (expected.At.MoreA ? expected.At.A.Line : expected.LineA))
+        Fail("the difference is placed on another source line", a, b);
+    if (difference && difference->FormattedLine != (expected.At.MoreB ? expected.At.B.Line : expected.LineB))
+        Fail("the difference is placed on another formatted line", a, b);
+    for (const std::size_t pauseAfter : {std::numeric_limits<std::size_t>::max(), pause}) {
+        // In one call, and as korvelin-fmt reads two large files: in pieces.
+        CodeTokenReader x(a), y(b);
+        Stop stop;
+        while (!ReadWhileSame(x, y, stop.At, pauseAfter)) {
+        }
+        stop.LineA = x.Line();
+        stop.LineB = y.Line();
+        if (!SameStop(stop, expected)) Fail("the in-step reading stops elsewhere", a, b);
     }
-    if ((at.MoreA || at.MoreB) != before.has_value()) Fail("the paused verdict differs", a, b);
-    if (before && (at.MoreA ? at.A.Line : x.Line()) != before->SourceLine)
-        Fail("the paused reading stops on another line", a, b);
 }
 
 }  // namespace
