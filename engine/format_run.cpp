@@ -68,7 +68,7 @@ void ConvertCase(const char* from, char* to, std::size_t n) {
 std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
     if (!CaseBuffer) [[unlikely]]
-        CaseBuffer = ThreadHeapBlock<CaseArray>().Chars;
+        CaseBuffer = ThreadHeapBlock<CaseArray, HeapFill::Unset>().Chars;  // written before read
     const std::size_t n = std::min(word.size(), sizeof(CaseArray::Chars));
     if (rule == AllUpper) {
         ConvertCase<ToUpper8, kUpper>(word.data(), CaseBuffer, n);
