@@ -591,6 +591,12 @@ std::int16_t Scan() {
         else
             actions(rule);
     };
+    auto actAfterWalk = [&](int rule) {
+        if (ruleActions)
+            WalkRuleActions(rule);
+        else
+            actions(rule);
+    };
     const std::uint16_t* single = SingleCharacterTable(a, quiet);
     const bool plainCounts = S.PlainCountsMatches;
     const auto* buffer = reinterpret_cast<const unsigned char*>(S.Buffer);
@@ -687,7 +693,7 @@ std::int16_t Scan() {
                                    : PlainWalk<false>(a, rule & kPlainFromState);
             if (rule == 0) rule = WalkAndSelect(a, startCondition + atLineStart);
             if (rule != 0) {
-                if (!IsQuietRule(quiet, rule)) act(rule);
+                if (!IsQuietRule(quiet, rule)) actAfterWalk(rule);
             } else if (DefaultAction()) {
                 EndInput();
             }
