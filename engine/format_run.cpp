@@ -53,22 +53,42 @@ struct CaseTable {
 };
 constexpr CaseTable kUpper(true), kLower(false);
 
-template <std::uint64_t (*Convert)(std::uint64_t), const CaseTable& Table>
-void ConvertCase(const char* from, char* to, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, from + i, 8);
-        x = Convert(x);
-        std::memcpy(to + i, &x, 8);
-    }
-    for (; i < n; ++i) to[i] = Table[from[i]];
+// Converts the word through Convert, in parts of 8, 4 or 2 characters read
+// and stored whole.
+template <typename Part, std::uint64_t (*Convert)(std::uint64_t)>
+void ConvertPart(const char* from, char* to) {
+    Part x;
+    std::memcpy(&x, from, sizeof x);
+    x = Part(Convert(x));
+    std::memcpy(to, &x, sizeof x);
 }
 
-std::string_view Recase(std::string_view word, std::uint8_t rule) {
+// The characters after the whole eights are one more eight that ends with the
+// word, and a shorter word is two fours or two twos that overlap: a branch on
+// a few classes of length, where a loop over the rest would end at a count
+// the branch predictor cannot tell. A character converted twice comes out the
+// same.
+template <std::uint64_t (*Convert)(std::uint64_t), const CaseTable& Table>
+void ConvertCase(const char* from, char* to, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            ConvertPart<std::uint64_t, Convert>(from + i, to + i);
+        ConvertPart<std::uint64_t, Convert>(from + n - 8, to + n - 8);
+    } else if (n >= 4) {
+        ConvertPart<std::uint32_t, Convert>(from, to);
+        ConvertPart<std::uint32_t, Convert>(from + n - 4, to + n - 4);
+    } else if (n >= 2) {
+        ConvertPart<std::uint16_t, Convert>(from, to);
+        ConvertPart<std::uint16_t, Convert>(from + n - 2, to + n - 2);
+    } else if (n == 1) {
+        to[0] = Table[from[0]];
+    }
+}
+
+[[gnu::always_inline]] inline std::string_view Recase(std::string_view word, std::uint8_t rule) {
     if (rule == DontChange || word.empty()) return word;
     if (!CaseBuffer) [[unlikely]]
-        CaseBuffer = ThreadHeapBlock<CaseArray>().Chars;
+        CaseBuffer = ThreadHeapBlock<CaseArray, HeapFill::Unset>().Chars;  // written before read
     const std::size_t n = std::min(word.size(), sizeof(CaseArray::Chars));
     if (rule == AllUpper) {
         ConvertCase<ToUpper8, kUpper>(word.data(), CaseBuffer, n);

@@ -384,6 +384,16 @@ void RuleActions(int rule) {
         SetStartCondition(std::int16_t(next));
 }
 
+void WalkRuleActions(int rule) {
+    if (rule == RuleWord) {
+        Word(TokenText());
+        if (constexpr int next = kStartConditionAfter[std::size_t(RuleWord)]; next >= 0)
+            SetStartCondition(std::int16_t(next));
+        return;
+    }
+    RuleActions(rule);
+}
+
 std::uint64_t QuietRuleActions(const FormatOptions& options) {
     std::uint64_t quiet = std::uint64_t(1) << RuleFormFeed;
     if (options.spacing == 0) quiet |= std::uint64_t(1) << RuleBlank;

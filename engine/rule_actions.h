@@ -10,6 +10,12 @@ namespace korvelin {
 // its line in pascal.rules declares; any other number does nothing.
 void RuleActions(int rule);
 
+// RuleActions for a match a walk selected, most often a word: the word's
+// action called directly, the others' through a call of their own, apart
+// from the one for single characters, so that the branch predictor learns
+// the two sequences of targets apart.
+void WalkRuleActions(int rule);
+
 // The action of a word of letters (RuleWord). The rules that look ahead to the
 // next word fall back to it where their reading does not apply.
 void WordAction(std::string_view text);

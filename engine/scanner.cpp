@@ -21,6 +21,13 @@ static_assert(kMaxTokenLength + kInputPieceLength < kPushbackSize);
 // The scanner's large arrays, one block per thread on the heap (see
 // ThreadHeapBlock), made when the thread first resets the scanner or opens
 // an input.
+// The single-character tables of ScannerState, kept apart so that a thread
+// that never scans does not zero them at its start.
+constexpr int kSingleTables = 4;
+struct SingleTables {
+    std::uint16_t Entries[kSingleTables][10 * 256];
+};
+
 struct ScannerArrays {
     char Buffer[kPushbackSize + kDataSize];
     char TokenCopy[kMaxTokenLength + 1];
@@ -87,8 +94,9 @@ struct ScannerState {
     // automaton SingleFor and the quiet rules SingleQuiet.
     // A run switches between a few sets of quiet rules (assembler keeps its
     // blanks), so the tables of the last few are kept.
-    static constexpr int kSingleTables = 4;
-    std::uint16_t Single[kSingleTables][10 * 256] = {};
+    // A SingleTables block, each table filled whole before it is used; null
+    // until the first Scan.
+    std::uint16_t (*Single)[10 * 256] = nullptr;
     std::uint64_t SingleQuiet[kSingleTables] = {};
     const CompiledAutomaton* SingleFor = nullptr;
     int SingleCount = 0;  // tables made for SingleFor
@@ -534,21 +542,32 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     for (int t = 0; t < S.SingleCount; ++t)
         if (S.SingleQuiet[t] == quiet) return S.Single[t];
     const int t = S.SingleNext;
-    S.SingleNext = (t + 1) % ScannerState::kSingleTables;
+    S.SingleNext = (t + 1) % kSingleTables;
     S.SingleCount = std::max(S.SingleCount, t + 1);
     const std::uint16_t* rules = a.SingleCharacterRules();
     const CompiledAutomaton::PlainState* plain = a.PlainStates();
     constexpr std::uint8_t kReadsOn = CompiledAutomaton::kPlain | CompiledAutomaton::kHasTransitions;
-    for (int i = 0; i < 10 * 256; ++i) {
-        const int rule = rules[i];
-        std::uint16_t entry = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
-        const int start = i / 256;
-        if (rule == 0 && start < a.Tables().StateCount && (plain[start].Flags & kReadsOn) == kReadsOn &&
-            plain[start].Matches == 0) {
-            const int first = a.Row(start)[i % 256];
-            if (first >= 0 && first <= kPlainFromState) entry = std::uint16_t(kPlainFrom | first);
+    if (!S.Single) [[unlikely]]
+        S.Single = ThreadHeapBlock<SingleTables, HeapFill::Unset>().Entries;
+    std::uint16_t* table = S.Single[t];
+    // Start state by start state, so that the test for a plain walk is made
+    // once per state and the inner loop is a straight fill.
+    std::uint16_t entryOf[kMaxRuleNumber + 1];
+    for (int rule = 0; rule <= kMaxRuleNumber; ++rule)
+        entryOf[rule] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
+    for (int start = 0; start < 10; ++start) {
+        const std::uint16_t* from = rules + start * 256;
+        std::uint16_t* to = table + start * 256;
+        for (int c = 0; c < 256; ++c) to[c] = entryOf[from[c]];
+        if (start >= a.Tables().StateCount || (plain[start].Flags & kReadsOn) != kReadsOn ||
+            plain[start].Matches != 0)
+            continue;
+        const auto* row = a.Row(start);
+        for (int c = 0; c < 256; ++c) {
+            const int first = row[c];
+            if (from[c] == 0 && first >= 0 && first <= kPlainFromState)
+                to[c] = std::uint16_t(kPlainFrom | first);
         }
-        S.Single[t][i] = entry;
     }
     S.SingleQuiet[t] = quiet;
     return S.Single[t];
@@ -569,6 +588,12 @@ std::int16_t Scan() {
     auto act = [&](int rule) {
         if (ruleActions)
             RuleActions(rule);
+        else
+            actions(rule);
+    };
+    auto actAfterWalk = [&](int rule) {
+        if (ruleActions)
+            WalkRuleActions(rule);
         else
             actions(rule);
     };
@@ -668,7 +693,7 @@ std::int16_t Scan() {
                                    : PlainWalk<false>(a, rule & kPlainFromState);
             if (rule == 0) rule = WalkAndSelect(a, startCondition + atLineStart);
             if (rule != 0) {
-                if (!IsQuietRule(quiet, rule)) act(rule);
+                if (!IsQuietRule(quiet, rule)) actAfterWalk(rule);
             } else if (DefaultAction()) {
                 EndInput();
             }

@@ -8,9 +8,14 @@
 
 namespace korvelin {
 
-// The calling thread's block of T, all zero at first, made at the first call
-// and freed when the thread ends. Throws std::bad_alloc when it cannot be made.
-template <typename T>
+// Whether a new block is zeroed. Unset suits arrays always written before
+// they are read: malloc leaves the pages that are never written untouched,
+// where calloc below the mmap threshold clears them all.
+enum class HeapFill { Zero, Unset };
+
+// The calling thread's block of T, made at the first call and freed when the
+// thread ends. Throws std::bad_alloc when it cannot be made.
+template <typename T, HeapFill Fill = HeapFill::Zero>
 T& ThreadHeapBlock() {
     static_assert(std::is_trivially_default_constructible_v<T> &&
                   std::is_trivially_destructible_v<T>);
@@ -20,7 +25,8 @@ T& ThreadHeapBlock() {
     };
     thread_local Owner owner;
     if (!owner.Block) [[unlikely]] {
-        owner.Block = static_cast<T*>(std::calloc(1, sizeof(T)));
+        owner.Block = static_cast<T*>(Fill == HeapFill::Zero ? std::calloc(1, sizeof(T))
+                                                             : std::malloc(sizeof(T)));
         if (!owner.Block) throw std::bad_alloc();
     }
     return *owner.Block;
