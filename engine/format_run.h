@@ -189,8 +189,9 @@ void RequestNewLine();
 void CancelNewLine();
 void BreakLineNow();
 
-// Case conversions; only ASCII letters change (LowerChar and UpperChar are
-// in korvelin/engine.h).
+// Case conversions; only ASCII letters change.
+constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
 std::string UpperText(std::string_view text);
 std::string LowerText(std::string_view text);
 std::string FirstBigText(std::string_view text);

@@ -24,10 +24,6 @@ enum CaseRule : std::uint8_t {
     DontChange = 3,  // written as in the source
 };
 
-// One character as those rules change it.
-constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
-constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
-
 // The dialect of the source; ordered, handlers test "at least".
 enum LanguageVersion : std::uint8_t {
     StandardPascal = 0,
