@@ -16,32 +16,6 @@
 
 namespace korvelin {
 
-namespace {
-
-// The line feeds in [from, end): sixteen characters at a time, as the
-// compiler does not vectorise std::count at -O2. Each byte of the sum counts
-// up to 255 line feeds; the bytes are then added up with a sum of absolute
-// differences (popcount would be a library call without -mpopcnt).
-std::size_t CountLineFeeds(const char* from, const char* end) {
-    std::size_t lines = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    while (end - from >= 16) {
-        const std::size_t blocks = std::min<std::size_t>(std::size_t(end - from) / 16, 255);
-        __m128i sums = zero;
-        for (std::size_t i = 0; i < blocks; ++i, from += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(x, lf));
-        }
-        const __m128i total = _mm_sad_epu8(sums, zero);
-        lines += std::size_t(_mm_cvtsi128_si32(total)) + std::size_t(_mm_extract_epi16(total, 4));
-    }
-#endif
-    return lines + std::size_t(std::count(from, end, '\n'));
-}
-
-}  // namespace
-
 bool ScannerInput::OpenFile(const char* fileName) {
     Close();
     int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);

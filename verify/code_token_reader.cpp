@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "dos_lines.h"
+
 namespace korvelin::verify {
 
 namespace {
@@ -250,26 +252,6 @@ CodeTokenReader::CodeTokenReader(std::string_view text) {
     p_ = text.data();
     end_ = text.data() + std::min(stop, text.size());
 }
-
-namespace {
-
-// The LFs in [from, to): comments are long enough to count them sixteen at
-// a time, each column's count kept in a byte for up to 255 blocks.
-std::size_t CountLineFeeds(const char* from, const char* to) {
-    std::size_t count = 0;
-#if defined(__SSE2__)
-    while (to - from >= 16) {
-        __m128i columns = _mm_setzero_si128();
-        for (int blocks = 0; blocks < 255 && to - from >= 16; ++blocks, from += 16)
-            columns = _mm_sub_epi8(columns, Is(Load(from), '\n'));
-        const __m128i sums = _mm_sad_epu8(columns, _mm_setzero_si128());
-        count += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
-    }
-#endif
-    return count + std::size_t(std::count(from, to, '\n'));
-}
-
-}  // namespace
 
 void CodeTokenReader::CountLines(const char* from, const char* to) {
     line_ += std::uint32_t(CountLineFeeds(from, to));
