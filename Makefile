@@ -72,7 +72,7 @@ compile-known: build
 	scripts/compile-check $(BUILD) --write-known
 
 bench: deps
-	@scripts/install-deps fpc-source fp-utils
+	@scripts/install-deps fp-utils
 	@$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@cmake --build $(BUILD) -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen bench/run-benchmarks $(BUILD)

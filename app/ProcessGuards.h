@@ -1,12 +1,8 @@
 #pragma once
-// What the process sees to at its start and at its end by a signal.
+// What the process sees to at its end by a signal.
 #include <string>
 
-#include "standard_descriptors.h"
-
 namespace korvelin::app {
-
-using korvelin::OpenStandardDescriptors;
 
 // On SIGINT, SIGTERM and SIGHUP removes file and then the directory (both may
 // be empty: nothing to remove), then ends the process by the signal as it

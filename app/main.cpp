@@ -8,10 +8,11 @@
 #include "ProcessGuards.h"
 #include "Toolkit.h"
 #include "korvelin/engine.h"
+#include "standard_descriptors.h"
 
 int main(int argc, char** argv) {
     // Before anything opens a file that could take their place.
-    korvelin::app::OpenStandardDescriptors();
+    korvelin::OpenStandardDescriptors();
     korvelin::app::TApplication application(argc, argv);
     application.setWindowIcon(QIcon(korvelin::app::ProgramIcon()));
     ProgramDirectory = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

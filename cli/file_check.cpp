@@ -76,9 +76,8 @@ std::optional<std::uint32_t> FirstChangedLineOfFiles(int sourceFd, int formatted
         source.PassedTo(x.Position());
         formatted.PassedTo(y.Position());
     }
-    if (!at.MoreA && !at.MoreB) return std::nullopt;
-    if (!at.MoreA) return x.Line();
-    return at.A.Line;
+    if (const auto difference = verify::DifferenceAt(x, y, at)) return difference->SourceLine;
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> FirstEndCharacter(int fd) {

@@ -5,7 +5,6 @@
 // small whatever their size.
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace korvelin::cli {
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "file_replacement.h"
+
 namespace korvelin::cli {
 
 LineWriter::LineWriter(int fd, std::string_view lineEnd)
@@ -39,21 +41,8 @@ void LineWriter::WriteOut(const char* p, std::size_t left) {
         into_->append(p, left);
         return;
     }
-    for (int fd : {fd_, copyFd_}) {
-        const char* from = p;
-        std::size_t rest = left;
-        while (fd >= 0 && rest > 0 && error_ == 0) {
-            const ssize_t n = ::write(fd, from, rest);
-            if (n < 0 && errno == EINTR) continue;
-            // A write that takes nothing would take nothing the next time too.
-            if (n <= 0) {
-                error_ = n < 0 ? errno : EIO;
-                break;
-            }
-            from += n;
-            rest -= std::size_t(n);
-        }
-    }
+    for (const int fd : {fd_, copyFd_})
+        if (fd >= 0 && error_ == 0 && !WriteAll(fd, std::string_view(p, left))) error_ = errno;
 }
 
 void LineWriter::Flush() {

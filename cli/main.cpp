@@ -21,6 +21,7 @@
 #include "options.h"
 #include "output_target.h"
 #include "project_settings.h"
+#include "standard_descriptors.h"
 #include "source_text.h"
 #include "temporary_files.h"
 

@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <array>
 #include <charconv>
 
 namespace korvelin::cli {

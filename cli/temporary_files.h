@@ -1,14 +1,9 @@
 #pragma once
-// The process's own temporary files, removed when a signal ends it, and the
-// standard descriptors it relies on.
+// The process's own temporary files, removed when a signal ends it.
 #include <csignal>
 #include <string>
 
-#include "standard_descriptors.h"
-
 namespace korvelin::cli {
-
-using korvelin::OpenStandardDescriptors;
 
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the registered files, then end
 // the process as the signal would have.

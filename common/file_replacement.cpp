@@ -90,9 +90,7 @@ void FileReplacement::Abandon() {
 }
 
 bool FileReplacement::SyncDirectoryOf(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;
     const bool synced = AtomicFileSystemCalls().Fsync(fd) == 0;
     const int error = errno;

@@ -241,11 +241,11 @@ const char* SkipString(const char* p, const char* end) {
     return closed;
 }
 
-bool IsWord(const CodeToken& t, std::string_view folded) {
-    return t.Kind == TokenKind::Word && FoldedEqual(t.Text, folded);
-}
-
 }  // namespace
+
+bool IsWord(const CodeToken& t, std::string_view word) {
+    return t.Kind == TokenKind::Word && FoldedEqual(t.Text, word);
+}
 
 CodeTokenReader::CodeTokenReader(std::string_view text) {
     const std::size_t stop = std::min(text.find('\0'), text.find('\x1a'));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "code_tokens.h"
@@ -25,6 +26,11 @@ struct TokenPair {
 // a later call goes on from there.
 bool ReadWhileSame(CodeTokenReader& a, CodeTokenReader& b, TokenPair& at,
                    std::size_t pauseAfter = std::numeric_limits<std::size_t>::max());
+
+// What CompareCodeTokens tells of the place where ReadWhileSame stopped a
+// and b; none when they read the same to the end.
+std::optional<CodeDifference> DifferenceAt(const CodeTokenReader& a, const CodeTokenReader& b,
+                                          const TokenPair& at);
 
 class CodeTokenReader {
 public:

@@ -26,6 +26,14 @@ std::string Describe(const CodeToken& a, const CodeToken& b) {
 
 }  // namespace
 
+std::optional<CodeDifference> DifferenceAt(const CodeTokenReader& a, const CodeTokenReader& b,
+                                          const TokenPair& at) {
+    if (!at.MoreA && !at.MoreB) return std::nullopt;
+    if (!at.MoreA) return CodeDifference{a.Line(), at.B.Line, Shown(at.B) + " was added"};
+    if (!at.MoreB) return CodeDifference{at.A.Line, b.Line(), Shown(at.A) + " was lost"};
+    return CodeDifference{at.A.Line, at.B.Line, Describe(at.A, at.B)};
+}
+
 std::vector<CodeToken> ReadCodeTokens(std::string_view text) {
     std::vector<CodeToken> tokens;
     tokens.reserve(text.size() / 6);
@@ -39,10 +47,7 @@ std::optional<CodeDifference> CompareCodeTokens(std::string_view source,
     CodeTokenReader x(source), y(formatted);
     TokenPair at;
     ReadWhileSame(x, y, at);
-    if (!at.MoreA && !at.MoreB) return std::nullopt;
-    if (!at.MoreA) return CodeDifference{x.Line(), at.B.Line, Shown(at.B) + " was added"};
-    if (!at.MoreB) return CodeDifference{at.A.Line, y.Line(), Shown(at.A) + " was lost"};
-    return CodeDifference{at.A.Line, at.B.Line, Describe(at.A, at.B)};
+    return DifferenceAt(x, y, at);
 }
 
 }  // namespace korvelin::verify

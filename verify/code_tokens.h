@@ -44,6 +44,9 @@ struct CodeToken {
 
 std::vector<CodeToken> ReadCodeTokens(std::string_view text);
 
+// Whether t is the word, in any letter case.
+bool IsWord(const CodeToken& t, std::string_view word);
+
 struct CodeDifference {
     std::uint32_t SourceLine = 0;
     std::uint32_t FormattedLine = 0;
