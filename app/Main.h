@@ -88,7 +88,7 @@ public:
     std::unique_ptr<korvelin::app::TOpenDialog> SaveDialog1;
     std::unique_ptr<korvelin::app::TRecentFiles> RecentFiles;
 
-    // True from the start of RunFormat until FormatFile has returned; the
+    // True from the start of RunFormat until FormatText has returned; the
     // commands that start a run are disabled meanwhile.
     bool RunInProgress() const { return Running; }
 
@@ -109,7 +109,7 @@ public:
     // the end, line ends as LF; what Save Output As writes.
     const std::string& OutputText() const { return Output; }
 
-    // The engine's host; called only from inside FormatFile.
+    // The engine's host; called only from inside FormatText.
     void WriteText(std::string_view text, korvelin::TokenClass cls);
     void WriteNewLine();
     void ReportMessage(std::string_view text);

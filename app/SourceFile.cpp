@@ -58,13 +58,11 @@ std::string ReadSourceFile(const std::string& fileName, const std::function<void
         if (n == 0) break;
         if (progress) progress();
     }
-    if (IsUtf16Text(text))
+    if (FindUtf16(text) != Utf16Text::No)
         throw EInOutError("Cannot format " + fileName +
                           ": it is UTF-16 text; Korvelin reads 8-bit and UTF-8 text only");
     return text;
 }
-
-bool IsUtf16Text(std::string_view bytes) { return FindUtf16(bytes) != Utf16Text::No; }
 
 std::string EarlyEnd(std::string_view bytes) {
     const std::optional<EarlyInputEnd> end = FindEarlyInputEnd(bytes);

@@ -14,10 +14,6 @@ namespace korvelin::app {
 // text only".
 std::string ReadSourceFile(const std::string& fileName, const std::function<void()>& progress = {});
 
-// A UTF-16 byte order mark, or text whose bytes at even or at odd offsets
-// are almost all NUL while the others are not.
-bool IsUtf16Text(std::string_view bytes);
-
 // Where the formatting stops before the end of the text, which it then does
 // not hold whole: "a NUL character at byte N", or "a Ctrl-Z character at byte
 // N" when anything but blanks and line ends follows the Ctrl-Z (an old DOS

@@ -1,5 +1,5 @@
 // Token comparison throughput (MB/s of source) on the Free Pascal compiler's
-// sources, each compared with its formatted text under the default options:
+// sources, each compared with its formatted text under kBenchOptions:
 // the cost korvelin-fmt pays to verify a result.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ void BM_CompareCodeTokens(benchmark::State& state) {
             korvelin::FormatText(
                 text, [&](std::string_view t, korvelin::TokenClass) { result += t; },
                 [&] { result += '\n'; }, [](std::string_view) {},
-                korvelin::FormatOptions{2, 2, 2, 2, 0, 2, 0, 0, 3});
+                korvelin::bench::kBenchOptions);
             out.push_back(std::move(result));
         }
         return out;

@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "korvelin/engine.h"
+
 namespace korvelin::bench {
+
+// The options the benchmarks format with: every word re-cased, two spaces
+// a level, Delphi.
+inline constexpr FormatOptions kBenchOptions{2, 2, 2, 2, 0, 2, 0, 0, 3};
 
 inline const std::vector<std::string>& CompilerSources() {
     static const std::vector<std::string> texts = [] {

@@ -19,7 +19,7 @@ void BM_FormatCorpus(benchmark::State& state) {
     std::size_t inputBytes = 0;
     for (const std::string& text : corpus) inputBytes += text.size();
 
-    const korvelin::FormatOptions options{2, 2, 2, 2, 0, 2, 0, 0, 3};
+    const korvelin::FormatOptions options = korvelin::bench::kBenchOptions;
     std::size_t outputBytes = 0;
     const korvelin::WriteTextProc writeText = [&](std::string_view text, korvelin::TokenClass) {
         outputBytes += text.size();

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStyle>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -432,30 +431,34 @@ void TBigText::Clear() {
     viewport()->update();
 }
 
+namespace {
+
+// The wait cursor over a widget while a load runs, however it ends.
+class WaitCursor {
+public:
+    explicit WaitCursor(QWidget* widget) : widget_(widget) { widget_->setCursor(Qt::WaitCursor); }
+    ~WaitCursor() { widget_->unsetCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    QWidget* widget_;
+};
+
+}  // namespace
+
 void TBigText::LoadFromFile(const std::string& fileName) {
     Clear();
-    setCursor(Qt::WaitCursor);
-    try {
-        TextFileLines file(fileName);
-        LoadLines(file, {});
-    } catch (...) {
-        unsetCursor();
-        throw;
-    }
-    unsetCursor();
+    const WaitCursor wait(this);
+    TextFileLines file(fileName);
+    LoadLines(file, {});
 }
 
 void TBigText::LoadFromText(std::string_view text, const std::function<void()>& progress) {
     Clear();
-    setCursor(Qt::WaitCursor);
+    const WaitCursor wait(this);
     TextFileLines file(text);
-    try {
-        LoadLines(file, progress);
-    } catch (...) {
-        unsetCursor();
-        throw;
-    }
-    unsetCursor();
+    LoadLines(file, progress);
 }
 
 void TBigText::LoadLines(TextFileLines& file, const std::function<void()>& progress) {

@@ -65,7 +65,7 @@ public:
     // stay. The wait cursor shows on the view during the load.
     void LoadFromFile(const std::string& fileName);
     // The same for a file's text already read; progress runs after every
-    // few thousand lines and may throw to end the load there.
+    // 256 lines and may throw to end the load there.
     void LoadFromText(std::string_view text, const std::function<void()>& progress = {});
     // Lines held, or -1 when the text and attribute stores differ.
     std::int32_t Count() const;

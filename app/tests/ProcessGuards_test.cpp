@@ -4,12 +4,10 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "ProcessGuards.h"

@@ -12,7 +12,6 @@
 #include <QUrl>
 
 #include "BigText.h"
-#include "CompleteFont.h"
 #include "Panel.h"
 #include "Main.h"
 #include "program_fixture.h"

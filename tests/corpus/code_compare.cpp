@@ -2,22 +2,10 @@
 // tokens of SOURCE and keeps its characters and words, 1 (with the first
 // difference) otherwise.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "corpus_checks.h"
 
-namespace {
-
-bool ReadFile(const char* name, std::string& text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -25,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string source, formatted;
-    if (!ReadFile(argv[1], source) || !ReadFile(argv[2], formatted)) {
+    if (!korvelin::corpus::ReadWholeFile(argv[1], source) || !korvelin::corpus::ReadWholeFile(argv[2], formatted)) {
         std::fprintf(stderr, "korvelin-code-compare: cannot read %s\n",
                      source.empty() ? argv[1] : argv[2]);
         return 2;

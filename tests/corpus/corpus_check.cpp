@@ -13,9 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -34,16 +31,16 @@ namespace fs = std::filesystem;
 // size. Strict sets must also reformat to the same bytes and lay units out
 // at column 0; for the others the rate of stable results is reported.
 struct OptionSet {
-    const char* Name;
     const char* Options;  // none: korvelin-fmt's own defaults
     bool Strict;
+    const char* Name() const { return Options ? Options : "defaults"; }
 };
 constexpr OptionSet kOptionSets[] = {
-    {"2,2,2,2,0,2,0,0,3", "2,2,2,2,0,2,0,0,3", true},
-    {"defaults", nullptr, true},
-    {"0,1,0,1,1,1,1,0,0", "0,1,0,1,1,1,1,0,0", false},
-    {"3,3,3,3,0,4,0,1,2", "3,3,3,3,0,4,0,1,2", false},
-    {"1,0,1,0,0,0,1,1,1", "1,0,1,0,0,0,1,1,1", false},
+    {"2,2,2,2,0,2,0,0,3", true},
+    {nullptr, true},
+    {"0,1,0,1,1,1,1,0,0", false},
+    {"3,3,3,3,0,4,0,1,2", false},
+    {"1,0,1,0,0,0,1,1,1", false},
 };
 constexpr std::size_t kSets = std::size(kOptionSets);
 
@@ -71,13 +68,6 @@ struct Config {
     int Timeout = 60;
     std::vector<std::pair<std::string, fs::path>> Roots;
 };
-
-bool ReadWhole(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 bool IsPascalSource(const fs::path& path) {
     std::string ext = path.extension().string();
@@ -125,7 +115,7 @@ public:
 
     void Check(const CorpusFile& file, FileResult& result) {
         std::string source;
-        if (!ReadWhole(file.Path, source)) {
+        if (!ReadWholeFile(file.Path, source)) {
             result.Faults[0].push_back({"failed", {"unreadable", "the corpus file cannot be read"}});
             return;
         }
@@ -153,7 +143,7 @@ private:
             return;
         }
         std::string formatted;
-        ReadWhole(first_, formatted);
+        ReadWholeFile(first_, formatted);
         if (auto f = TokenFault(source, formatted)) faults.push_back({"tokens", *f});
         if (auto f = ByteFault(source, formatted)) faults.push_back({"bytes", *f});
         if (set.Strict)
@@ -165,7 +155,7 @@ private:
             return;
         }
         std::string twice;
-        ReadWhole(second_, twice);
+        ReadWholeFile(second_, twice);
         if (twice == formatted) return;
         result.Unstable[s] = true;
         if (!set.Strict) return;
@@ -206,7 +196,7 @@ Report Collect(const std::vector<CorpusFile>& files, const std::vector<FileResul
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t s = 0; s < kSets; ++s)
             for (const RunFault& f : results[i].Faults[s]) {
-                const RunKey key{f.Check, kOptionSets[s].Name, files[i].Name};
+                const RunKey key{f.Check, kOptionSets[s].Name(), files[i].Name};
                 report.Failures[key] = f.What.Cause;
                 report.Details[key] = f.What.Detail;
             }
@@ -221,7 +211,7 @@ void PrintSummary(const std::vector<CorpusFile>& files, const std::vector<FileRe
     std::printf("  %-20s %7s %7s %7s %7s %7s %7s  %s\n", "failing runs", "tokens", "bytes", "layout",
                 "unstbl", "fatal", "other", "idempotent");
     for (std::size_t s = 0; s < kSets; ++s) {
-        const std::string set = kOptionSets[s].Name;
+        const std::string set = kOptionSets[s].Name();
         auto count = [&](const char* check) {
             return std::count_if(report.Failures.begin(), report.Failures.end(), [&](const auto& f) {
                 return f.first.Set == set && f.first.Check == check;

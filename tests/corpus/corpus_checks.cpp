@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "code_digest.h"
 #include "code_token_reader.h"
@@ -9,19 +11,19 @@
 
 namespace korvelin::corpus {
 
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 namespace {
 
 using verify::CodeToken;
 using verify::TokenKind;
 
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
-
-bool IsWord(const CodeToken& t, std::string_view lower) {
-    if (t.Kind != TokenKind::Word || t.Text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < lower.size(); ++i)
-        if (LowerChar(t.Text[i]) != lower[i]) return false;
-    return true;
-}
+using verify::IsWord;
 
 // What kind of code the first differing source token is.
 std::string TokenCause(std::string_view source, std::string_view formatted) {

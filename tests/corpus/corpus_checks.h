@@ -8,6 +8,9 @@
 
 namespace korvelin::corpus {
 
+// The whole file into text; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& text);
+
 struct Fault {
     std::string Cause;   // one word, no blanks
     std::string Detail;
