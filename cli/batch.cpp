@@ -94,7 +94,7 @@ private:
 
 }  // namespace
 
-int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
+int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
              const std::vector<std::string>& earlyErrors) {
     for (const std::string& e : earlyErrors) std::fprintf(stderr, "%s\n", e.c_str());
     std::vector<FileOutcome> outcomes(files.size());
@@ -111,11 +111,16 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
         }
     };
     std::vector<std::thread> workers;
-    const std::size_t threads = std::min<std::size_t>(std::size_t(jobs), files.size());
     // One file is formatted here: a thread's stack and memory arena would
-    // cost more than a small file does.
-    if (files.size() == 1) work();
-    else for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+    // cost more than a small file does, and counting the processors reads a
+    // file.
+    if (files.size() <= 1) {
+        work();
+    } else {
+        const std::size_t jobs = line.Jobs > 0 ? std::size_t(line.Jobs)
+                                               : std::max(1u, std::thread::hardware_concurrency());
+        for (std::size_t t = 0; t < std::min(jobs, files.size()); ++t) workers.emplace_back(work);
+    }
 
     Progress progress(!line.Quiet && files.size() > kProgressFrom && ::isatty(2), files.size());
     std::size_t changed = 0, failed = earlyErrors.size(), bytes = 0;

@@ -14,10 +14,11 @@ struct BatchFile {
     FormatRequest Request;
 };
 
-// Formats the files on jobs threads in the line's mode (-i, --check,
-// --diff); writes each file's output and messages in order, a progress line
-// when standard error is a terminal, and a summary. Returns the exit status.
-int RunBatch(const CommandLine& line, std::vector<BatchFile> files, int jobs,
+// Formats the files on the line's jobs (0: one per processor) in its mode
+// (-i, --check, --diff); writes each file's output and messages in order, a
+// progress line when standard error is a terminal, and a summary. Returns
+// the exit status.
+int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
              const std::vector<std::string>& earlyErrors);
 
 }  // namespace korvelin::cli

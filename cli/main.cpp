@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -178,11 +177,7 @@ int Format(const CommandLine& line) {
         SetScannerOutput(stderr);
         return PrintOne(line, files.front().Path, files.front().Request);
     }
-    // Counting the processors reads a file: not for one file to format.
-    const int jobs = line.Jobs > 0 ? line.Jobs
-                     : files.size() <= 1 ? 1
-                                         : int(std::max(1u, std::thread::hardware_concurrency()));
-    return RunBatch(line, std::move(files), jobs, inputs.Errors);
+    return RunBatch(line, std::move(files), inputs.Errors);
 }
 
 #ifdef KORVELIN_CORRUPTING_HOOK
