@@ -155,7 +155,11 @@ Next Continue(Resume resume) {
         }
         return Next::Return;
     case Resume::TryAfterList:
-        if (Token() == TokFinally || Token() == TokExcept) {
+    case Resume::TryAfterExceptList:
+        // FINALLY or EXCEPT after TRY's statements; after EXCEPT's handlers
+        // their ELSE, the statements for every other exception.
+        if (resume == Resume::TryAfterList ? Token() == TokFinally || Token() == TokExcept
+                                           : Token() == TokElse) {
             const Resume after =
                 Token() == TokExcept ? Resume::TryAfterExceptList : Resume::TryAfterHandlerList;
             IndentLess();
@@ -164,17 +168,6 @@ Next Continue(Resume resume) {
             OpenLevel();
             NextToken();
             return Call(after, Next::StatementList);
-        }
-        [[fallthrough]];
-    case Resume::TryAfterExceptList:
-        // The handlers' ELSE: the statements for every other exception.
-        if (resume == Resume::TryAfterExceptList && Token() == TokElse) {
-            IndentLess();
-            RequestNewLine();
-            WriteWord();
-            OpenLevel();
-            NextToken();
-            return Call(Resume::TryAfterHandlerList, Next::StatementList);
         }
         [[fallthrough]];
     case Resume::TryAfterHandlerList:

@@ -3,7 +3,6 @@
 // the rule actions, the keyword handlers and the block structure formatter
 // write. The entry points and the host callbacks are in korvelin/engine.h.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -78,19 +77,18 @@ struct RunState {
     // keyword End, which needs it only for a body too deep for
     // VariantLevels.
     bool VariantPartOpen = false;
-    // Raised by EnterTypeBody (keyword Record, OpenClassBody and
-    // OpenHeritageBody, look-ahead HelperType), lowered by keyword End;
-    // read by VariantLevelsOfBody and End.
+    // Raised by EnterTypeBody (keyword Record and EnterClassBody), lowered
+    // by keyword End; read by VariantLevelsOfBody and End.
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
     // The variant parts (OF levels) open in each body, by TypeBodyDepth:
     // nested variants open a level each, and the body's END closes them all.
     // Reached only through VariantLevelsOfBody: zeroed by EnterTypeBody,
     // raised by keyword Of, read by keyword End.
     std::uint8_t VariantLevels[kTrackedBodies] = {};
-    // Set by keyword OpenClassBody and OpenHeritageBody and look-ahead
-    // HelperType; cleared by keyword End when the outermost body closes.
-    // Read by keyword RoutineLead, PrivateOrPublished and Public, and
-    // look-ahead StrictPrivate.
+    // Set by keyword EnterClassBody (OpenClassBody, OpenHeritageBody,
+    // look-ahead HelperType); cleared by keyword End when the outermost
+    // body closes. Read by keyword RoutineLead, PrivateOrPublished and
+    // Public, and look-ahead StrictPrivate.
     bool InClassBody = false;
     // Set by action ProcTypeEquals and look-ahead ProcTypeColon; read and
     // cleared by keyword RoutineHeading.

@@ -4,7 +4,13 @@
 
 namespace korvelin {
 
+namespace {
+
+// Whether something other than blanks has been written since the source's
+// last line end: a comment now follows code on its source line.
 bool TextOnThisSourceLine() { return Run.LastTextMatch != Run.TextMatchAtLineEnd; }
+
+}  // namespace
 
 void NoteSourceLineEnd() {
     // Nothing written during the line (blanks aside): it was empty. Before

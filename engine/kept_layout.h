@@ -5,10 +5,6 @@
 
 namespace korvelin {
 
-// Whether something other than blanks has been written since the source's
-// last line end: a comment now follows code on its source line.
-bool TextOnThisSourceLine();
-
 // At a line end of program text: an empty source line between code asks for
 // one empty output line before the next text.
 void NoteSourceLineEnd();

@@ -27,14 +27,27 @@ void Directive(std::string_view word) {
 
 void PredefType(std::string_view word) { EmitPredefType(word); }
 
+namespace {
+
+// The variant levels open in the innermost type body; nullptr when it is too
+// deep to be tracked.
 std::uint8_t* VariantLevelsOfBody() {
     const int depth = Run.TypeBodyDepth;
     return depth >= 0 && depth < kTrackedBodies ? &Run.VariantLevels[depth] : nullptr;
 }
 
+}  // namespace
+
 void EnterTypeBody() {
     ++Run.TypeBodyDepth;
     if (std::uint8_t* levels = VariantLevelsOfBody()) *levels = 0;
+}
+
+void EnterClassBody(std::string_view word) {
+    Run.InClassBody = true;
+    EnterTypeBody();
+    EmitReservedWord(word);
+    IndentMore();
 }
 
 void Case(std::string_view word) {
@@ -218,17 +231,11 @@ void ClassBody(std::string_view word) {
 void OpenHeritageBody(std::string_view word) {
     Run.NextWord = NextWordOwn;
     Run.HeritageOpen = true;
-    Run.InClassBody = true;
-    EnterTypeBody();
-    EmitReservedWord(word);
-    IndentMore();
+    EnterClassBody(word);
 }
 
 void OpenClassBody(std::string_view word) {
-    Run.InClassBody = true;
-    EnterTypeBody();
-    EmitReservedWord(word);
-    IndentMore();
+    EnterClassBody(word);
     RequestNewLine();
 }
 

@@ -32,10 +32,11 @@ void OfOwnerWord(std::string_view word) {
     Run.OfContext = Owner;
 }
 
-// The variant levels open in the innermost type body (nullptr when too deep
-// to be tracked), and the count of open bodies raised with a fresh count.
-std::uint8_t* VariantLevelsOfBody();
+// The count of open type bodies raised, the new body's variant levels at none.
 void EnterTypeBody();
+// A class body opened by its word (CLASS, OBJECT, a helper's word), one
+// level deeper.
+void EnterClassBody(std::string_view word);
 
 void Case(std::string_view word);
 void Of(std::string_view word);

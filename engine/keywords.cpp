@@ -160,16 +160,14 @@ consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildStarts() {
 }
 constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kStarts = BuildStarts();
 
-// The entry's word is upper case: the word matches when it does, letter by
-// letter, once upper-cased.
+}  // namespace
+
 bool SameWord(std::string_view word, std::string_view entry) {
     if (word.size() != entry.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
         if (UpperChar(word[i]) != entry[i]) return false;
     return true;
 }
-
-}  // namespace
 
 std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 

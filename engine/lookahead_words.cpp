@@ -11,6 +11,8 @@ namespace {
 
 bool InDelphi() { return Run.Options.language_version == Delphi; }
 
+}  // namespace
+
 // The words of later Delphi versions that the table does not hold are
 // keywords here in the Delphi dialect only.
 bool ReadAsKeyword(std::string_view text) {
@@ -18,6 +20,8 @@ bool ReadAsKeyword(std::string_view text) {
     const ReservedWord* entry = FindReservedWord(text);
     return entry ? KnownInRunVersion(*entry) : InDelphi();
 }
+
+namespace {
 
 void SpacedSymbol(std::string_view text) {
     EmitSpace();
@@ -122,10 +126,7 @@ void StrictProtected(std::string_view text) {
 // stays on one line, and the first member starts the next.
 void HelperType(std::string_view text) {
     if (!ReadAsKeyword(text) || !InDelphi()) return WordAction(text);
-    Run.InClassBody = true;
-    keyword::EnterTypeBody();
-    EmitReservedWord(text);
-    IndentMore();
+    keyword::EnterClassBody(text);
     EmitSpace();
     Run.NextWord = NextWordHelper;
     Run.HelperForPending = true;

@@ -11,6 +11,10 @@
 
 namespace korvelin::lookahead {
 
+// Whether the word is read as a keyword here: not in assembler or after "&",
+// known in the run's version; a word the table does not hold only in Delphi.
+bool ReadAsKeyword(std::string_view text);
+
 void ClassRoutine(std::string_view text);         // CLASS PROCEDURE ... CLASS OPERATOR
 void ClassVar(std::string_view text);             // CLASS VAR
 void ClassMember(std::string_view text);          // CLASS PROPERTY, CLASS THREADVAR

@@ -72,14 +72,6 @@ void Blank(std::string_view text) {
     }
 }
 
-// Whether text is the word, in any letter case (word is upper case).
-bool IsWord(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (UpperChar(text[i]) != word[i]) return false;
-    return true;
-}
-
 // Whether the current match follows that match directly.
 bool DirectlyAfter(std::uint32_t match) {
     return match != 0 && CurrentMatchSerial() == match + 1;
@@ -90,14 +82,18 @@ bool DirectlyAfter(std::uint32_t match) {
 // "&begin" is a name, not a keyword.
 bool AfterAmpersand() { return DirectlyAfter(Run.AmpersandMatch); }
 
+namespace {
+
 // Assembler is written as it stands: only its END is a keyword, and not
 // the label "@end".
 void AsmWord(std::string_view text) {
-    if (IsWord(text, "END") && !DirectlyAfter(Run.AtSignMatch) && !AfterAmpersand())
+    if (SameWord(text, "END") && !DirectlyAfter(Run.AtSignMatch) && !AfterAmpersand())
         DispatchKeyword(text);
     else
         EmitText(text, ClassIdentifier);
 }
+
+}  // namespace
 
 void WordAction(std::string_view text) {
     if (Run.InAsm) [[unlikely]] {
@@ -106,7 +102,7 @@ void WordAction(std::string_view text) {
     }
     if (AfterAmpersand() || !DispatchKeyword(text)) {
         EmitIdentifier(text);
-    } else if (Run.Options.language_version < TurboPascal6 && IsWord(text, "ASM")) {
+    } else if (Run.Options.language_version < TurboPascal6 && SameWord(text, "ASM")) {
         // A version that does not know ASM writes it as a name; what
         // follows may still be assembler, so its lines and blanks stand.
         SetInAsm(true);
@@ -116,18 +112,11 @@ void WordAction(std::string_view text) {
 
 namespace {
 
-void Word(std::string_view text) { WordAction(text); }
-
 // CLASS( or OBJECT( in a language version that does not know the word yet
 // is a plain word followed by a parenthesis.
 void HeritageType(std::string_view text) {
-    if (Run.InAsm || AfterAmpersand()) {
-        Word(text);
-        return;
-    }
-    const ReservedWord* entry = FindReservedWord(text);
-    if (!entry || !KnownInRunVersion(*entry)) {
-        Word(text);
+    if (!lookahead::ReadAsKeyword(text)) {
+        WordAction(text);
         return;
     }
     keyword::OpenHeritageBody(text);
@@ -260,9 +249,8 @@ bool InByteOrderMark(std::string_view text) {
 void IllegalChar(std::string_view text) {
     if (!InByteOrderMark(text)) {
         HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
-        if (!Run.NewLinePending && CurrentMatchSerial() != Run.LastTextMatch + 1 &&
-            output_detail::IsWordChar(Run.LastOutputChar))
-            HostWriteText(" ", ClassLayout);
+        if (!Run.NewLinePending && output_detail::IsWordChar(Run.LastOutputChar))
+            output_detail::SeparateWords();
     }
     EmitText(text, ClassSymbol);
     if (text[0] == '&') {
@@ -284,7 +272,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleNewLine, NewLine},
     {RuleBlank, Blank},
     {RuleHeritageType, HeritageType},
-    {RuleWord, Word},
+    {RuleWord, WordAction},
     {RuleIdentifier, Identifier},
     {RuleAssign, WriteSpaced<ClassSymbol>},
     {RuleString, Write<ClassString>},
@@ -364,6 +352,9 @@ static_assert(std::size(kRuleActionList) == kRuleCount && EachRuleHasOneAction()
 static_assert(StartConditionAfter(RuleBlank) < 0 && StartConditionAfter(RuleNewLine) < 0 &&
               StartConditionAfter(RuleFormFeed) < 0);
 
+// WalkRuleActions calls the word's action without the start-condition step.
+static_assert(StartConditionAfter(RuleWord) < 0, "a word never changes the start condition");
+
 constexpr std::array<Action, kRuleCount + 1> BuildActions() {
     std::array<Action, kRuleCount + 1> a{};
     for (Action& action : a) action = Nothing;
@@ -386,9 +377,7 @@ void RuleActions(int rule) {
 
 void WalkRuleActions(int rule) {
     if (rule == RuleWord) {
-        Word(TokenText());
-        if (constexpr int next = kStartConditionAfter[std::size_t(RuleWord)]; next >= 0)
-            SetStartCondition(std::int16_t(next));
+        WordAction(TokenText());
         return;
     }
     RuleActions(rule);

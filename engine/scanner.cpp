@@ -21,18 +21,18 @@ static_assert(kMaxTokenLength + kInputPieceLength < kPushbackSize);
 // The scanner's large arrays, one block per thread on the heap (see
 // ThreadHeapBlock), made when the thread first resets the scanner or opens
 // an input.
-// The single-character tables of ScannerState, kept apart so that a thread
-// that never scans does not zero them at its start.
-constexpr int kSingleTables = 4;
-struct SingleTables {
-    std::uint16_t Entries[kSingleTables][10 * 256];
-};
-
 struct ScannerArrays {
     char Buffer[kPushbackSize + kDataSize];
     char TokenCopy[kMaxTokenLength + 1];
     std::int16_t MatchStates[kMaxTokenLength + 1];
     std::uint16_t MatchStateLengths[kMaxTokenLength + 1];
+};
+
+// The single-character tables of ScannerState, kept apart so that a thread
+// that never scans does not zero them at its start.
+constexpr int kSingleTables = 4;
+struct SingleTables {
+    std::uint16_t Entries[kSingleTables][10 * 256];
 };
 
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
@@ -493,7 +493,6 @@ void UseAutomaton(const CompiledAutomaton* automaton, RuleActionProc actions) {
     S.Automaton = automaton;
     S.Actions = actions;
     S.SingleFor = nullptr;  // another automaton may now live at the same address
-    S.SingleCount = 0;
 }
 
 void ResetScanner() {

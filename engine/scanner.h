@@ -2,7 +2,6 @@
 // The table-driven scanner. One scanner per thread; it is not re-entrant:
 // rule actions and keyword handlers never call Scan.
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "automaton.h"

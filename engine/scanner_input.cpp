@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "errors.h"
+#include "korvelin/engine.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,11 +5,9 @@
 // delivered as one LF, the last line's too when the input has none.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "dos_lines.h"
-#include "korvelin/engine.h"
 
 namespace korvelin {
 
