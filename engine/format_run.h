@@ -43,9 +43,9 @@ struct RunState {
     // UpdateQuietRules.
     FormatChoices Choices{};
     // The host: set by RunOnInput, cleared by RunGuard when the run ends;
-    // called only by HostWriteText, WriteInPieces, HostWriteNewLine and
-    // HostReportMessage. Texts and line ends go to Writer when it is set,
-    // else to WriteText and WriteNewLine.
+    // called only by PassText (for HostWriteText and WriteInPieces),
+    // HostWriteNewLine and HostReportMessage. Texts and line ends go to
+    // Writer when it is set, else to WriteText and WriteNewLine.
     const WriteTextProc* WriteText = nullptr;
     const WriteNewLineProc* WriteNewLine = nullptr;
     LineWriter* Writer = nullptr;
@@ -212,6 +212,7 @@ inline void PassText(std::string_view text, TokenClass cls) {
     else
         (*Run.WriteText)(text, cls);
 }
+
 void StartPendingLine();
 void SeparateWords();
 

@@ -1,8 +1,8 @@
 #pragma once
 // The formatting engine as its hosts see it: the options of a run, the
-// callbacks through which it writes, the runs over a file or over text in
-// memory, and what a host may ask about a run. Everything else in engine/ is
-// the engine's own.
+// callbacks through which it writes (or the file host it writes into
+// directly), the runs over a file or over text in memory, and what a host
+// may ask about a run. Everything else in engine/ is the engine's own.
 #include <bit>
 #include <cstdint>
 #include <cstddef>
