@@ -43,8 +43,7 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
     if (marked) result.Text = kUtf8Mark;
     LineWriter writer(result.Text, LineEndFor(request.Eol, source));
     const std::int16_t status = FormatText(
-        source, [&](std::string_view text, TokenClass cls) { writer.Text(text, cls); },
-        [&] { writer.NewLine(); },
+        source, writer,
         [&](std::string_view message) {
             result.Messages += name + ":" + std::to_string(ScannerLineNumber()) + ": ";
             result.Messages += message;

@@ -77,21 +77,23 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
                                 std::strerror(errno));
         writer.CopyTo(check);
     }
+    const auto reportMessage = [&](std::string_view message) {
+        std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
+                     int(message.size()), message.data());
+    };
+#ifdef KORVELIN_CORRUPTING_HOOK
+    // Through the callbacks, which can change a text on its way to the writer.
     std::int16_t result = FormatFile(
         path,
         [&](std::string_view text, TokenClass cls) {
-#ifdef KORVELIN_CORRUPTING_HOOK
             static bool corrupted = false;
             if (text == ":=" && !std::exchange(corrupted, true)) text = "=";
-#endif
             writer.Text(text, cls);
         },
-        [&] { writer.NewLine(); },
-        [&](std::string_view message) {
-            std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
-                         int(message.size()), message.data());
-        },
-        request.Options, request.Choices);
+        [&] { writer.NewLine(); }, reportMessage, request.Options, request.Choices);
+#else
+    std::int16_t result = FormatFile(path, writer, reportMessage, request.Options, request.Choices);
+#endif
     if (!writer.Finish())
         return NotFormatted("korvelin-fmt: cannot write the output: " +
                             std::string(std::strerror(writer.Error())));

@@ -115,6 +115,7 @@ public:
         RunInProgress = false;
         Run.WriteText = nullptr;
         Run.WriteNewLine = nullptr;
+        Run.Writer = nullptr;
         Run.ReportMessage = nullptr;
     }
     RunGuard(const RunGuard&) = delete;
@@ -150,12 +151,14 @@ std::int16_t FormatAttachedInput() {
     const FormatChoices choices = Run.Choices;
     const auto* writeText = Run.WriteText;
     const auto* writeNewLine = Run.WriteNewLine;
+    LineWriter* writer = Run.Writer;
     const auto* reportMessage = Run.ReportMessage;
     Run = RunState{};
     Run.Options = options;
     Run.Choices = choices;
     Run.WriteText = writeText;
     Run.WriteNewLine = writeNewLine;
+    Run.Writer = writer;
     Run.ReportMessage = reportMessage;
     SetStartCondition(StartCode);
     UpdateQuietRules();
@@ -181,14 +184,22 @@ std::int16_t FormatAttachedInput() {
     return result;
 }
 
+// Where a run writes: the two callbacks, or a LineWriter.
+struct RunHost {
+    const WriteTextProc* WriteText = nullptr;
+    const WriteNewLineProc* WriteNewLine = nullptr;
+    LineWriter* Writer = nullptr;
+};
+
 template <typename Open>
-std::int16_t RunOnInput(Open open, std::string_view nameForMessage, WriteTextProc& writeText,
-                        WriteNewLineProc& writeNewLine, ReportMessageProc& reportMessage,
-                        const FormatOptions& options, const FormatChoices& choices) {
+std::int16_t RunOnInput(Open open, std::string_view nameForMessage, const RunHost& host,
+                        ReportMessageProc& reportMessage, const FormatOptions& options,
+                        const FormatChoices& choices) {
     CheckOptions(options);
     RunGuard guard;
-    Run.WriteText = &writeText;
-    Run.WriteNewLine = &writeNewLine;
+    Run.WriteText = host.WriteText;
+    Run.WriteNewLine = host.WriteNewLine;
+    Run.Writer = host.Writer;
     Run.ReportMessage = &reportMessage;
     Run.Options = options;
     Run.Choices = choices;
@@ -201,25 +212,51 @@ std::int16_t RunOnInput(Open open, std::string_view nameForMessage, WriteTextPro
     return FormatAttachedInput();
 }
 
-}  // namespace
-
-std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
-                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
-                        FormatOptions options, FormatChoices choices) {
+std::int16_t RunOnFile(std::string_view fileName, const RunHost& host,
+                       ReportMessageProc& reportMessage, const FormatOptions& options,
+                       const FormatChoices& choices) {
     const std::string name(fileName);
     try {
-        return RunOnInput([&] { return OpenScannerFile(name.c_str()); }, name, writeText,
-                          writeNewLine, reportMessage, options, choices);
+        return RunOnInput([&] { return OpenScannerFile(name.c_str()); }, name, host, reportMessage,
+                          options, choices);
     } catch (const EInOutError& e) {
         throw EInOutError(name + ": " + e.what());
     }
 }
 
+std::int16_t RunOnText(std::string_view source, const RunHost& host,
+                       ReportMessageProc& reportMessage, const FormatOptions& options,
+                       const FormatChoices& choices) {
+    return RunOnInput([&] { OpenScannerText(source); return true; }, "(text)", host,
+                      reportMessage, options, choices);
+}
+
+}  // namespace
+
+std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
+                        WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
+                        FormatOptions options, FormatChoices choices) {
+    return RunOnFile(fileName, {&writeText, &writeNewLine, nullptr}, reportMessage, options,
+                     choices);
+}
+
 std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
                         FormatOptions options, FormatChoices choices) {
-    return RunOnInput([&] { OpenScannerText(source); return true; }, "(text)", writeText,
-                      writeNewLine, reportMessage, options, choices);
+    return RunOnText(source, {&writeText, &writeNewLine, nullptr}, reportMessage, options,
+                     choices);
+}
+
+std::int16_t FormatFile(std::string_view fileName, LineWriter& writer,
+                        ReportMessageProc reportMessage, FormatOptions options,
+                        FormatChoices choices) {
+    return RunOnFile(fileName, {nullptr, nullptr, &writer}, reportMessage, options, choices);
+}
+
+std::int16_t FormatText(std::string_view source, LineWriter& writer,
+                        ReportMessageProc reportMessage, FormatOptions options,
+                        FormatChoices choices) {
+    return RunOnText(source, {nullptr, nullptr, &writer}, reportMessage, options, choices);
 }
 
 namespace output_detail {
@@ -232,7 +269,7 @@ void WriteInPieces(std::string_view text, TokenClass cls) {
     Run.LastTextMatch = CurrentMatchSerial();
     do {
         const std::string_view piece = text.substr(0, kMaxHostText);
-        (*Run.WriteText)(piece, cls);
+        PassText(piece, cls);
         text.remove_prefix(piece.size());
     } while (!text.empty());
 }
@@ -265,7 +302,10 @@ void HostWriteNewLine() {
     Run.LastOutputChar = 0;
     Run.LineHasText = false;
     Run.LineEndsInLineComment = false;
-    (*Run.WriteNewLine)();
+    if (Run.Writer)
+        Run.Writer->NewLine();
+    else
+        (*Run.WriteNewLine)();
 }
 
 void HostReportMessage(std::string_view text) {

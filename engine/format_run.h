@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "korvelin/engine.h"
+#include "line_writer.h"
 #include "scanner.h"
 
 namespace korvelin {
@@ -42,10 +43,12 @@ struct RunState {
     // UpdateQuietRules.
     FormatChoices Choices{};
     // The host: set by RunOnInput, cleared by RunGuard when the run ends;
-    // called only by HostWriteText, WriteInPieces, HostWriteNewLine and
-    // HostReportMessage.
+    // called only by PassText (for HostWriteText and WriteInPieces),
+    // HostWriteNewLine and HostReportMessage. Texts and line ends go to
+    // Writer when it is set, else to WriteText and WriteNewLine.
     const WriteTextProc* WriteText = nullptr;
     const WriteNewLineProc* WriteNewLine = nullptr;
+    LineWriter* Writer = nullptr;
     const ReportMessageProc* ReportMessage = nullptr;
 
     // Changed only by IndentMore and IndentLess (from the keywords, the
@@ -201,6 +204,15 @@ namespace output_detail {
 inline constexpr std::size_t kMaxHostText = 255;
 
 void WriteInPieces(std::string_view text, TokenClass cls);
+
+// A text of at most kMaxHostText characters to the host, as it is.
+inline void PassText(std::string_view text, TokenClass cls) {
+    if (Run.Writer)
+        Run.Writer->Text(text, cls);
+    else
+        (*Run.WriteText)(text, cls);
+}
+
 void StartPendingLine();
 void SeparateWords();
 
@@ -255,7 +267,7 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
         Run.LastTextMatch = CurrentMatchSerial();
         Run.LineHasText = true;
     }
-    (*Run.WriteText)(text, cls);
+    output_detail::PassText(text, cls);
 }
 
 inline void EmitText(std::string_view text, TokenClass cls) {

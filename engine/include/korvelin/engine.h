@@ -1,8 +1,8 @@
 #pragma once
 // The formatting engine as its hosts see it: the options of a run, the
-// callbacks through which it writes, the runs over a file or over text in
-// memory, and what a host may ask about a run. Everything else in engine/ is
-// the engine's own.
+// callbacks through which it writes (or the file host it writes into
+// directly), the runs over a file or over text in memory, and what a host
+// may ask about a run. Everything else in engine/ is the engine's own.
 #include <bit>
 #include <cstdint>
 #include <cstddef>
@@ -13,8 +13,11 @@
 
 #include "errors.h"
 #include "option_fields.h"
+#include "token_class.h"
 
 namespace korvelin {
+
+class LineWriter;  // line_writer.h
 
 // Letter case applied to a whole word. Only the 26 ASCII letters change.
 enum CaseRule : std::uint8_t {
@@ -30,19 +33,6 @@ enum LanguageVersion : std::uint8_t {
     TurboPascal6 = 1,
     TurboPascal7 = 2,
     Delphi = 3,  // Delphi 1.0 and 2.0
-};
-
-// What a text handed to the host is. The hosts of this program ignore it.
-enum TokenClass : std::uint8_t {
-    ClassLayout = 0,        // indentation, a space, an empty text, verbatim lines
-    ClassReservedWord = 1,
-    ClassStdDirective = 2,
-    ClassPredefType = 3,
-    ClassSymbol = 4,        // operators, punctuation, brackets, # @ $
-    ClassIdentifier = 5,
-    ClassComment = 6,       // comments and the markers of unformatted regions
-    ClassString = 7,
-    ClassNumber = 8,
 };
 
 // Nine bytes in record order (the order of the settings file too). The fields
@@ -103,6 +93,18 @@ std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
 std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
                         FormatOptions options, FormatChoices choices = {});
+
+// The same two runs with a LineWriter as the host of texts and line ends:
+// it gets exactly the calls of Text and NewLine that WriteText and
+// WriteNewLine would, made directly rather than through a std::function
+// (most texts are a few characters, so the call would cost as much as the
+// copy). The writer is not finished: that is the host's, after the run.
+std::int16_t FormatFile(std::string_view fileName, LineWriter& writer,
+                        ReportMessageProc reportMessage, FormatOptions options,
+                        FormatChoices choices = {});
+std::int16_t FormatText(std::string_view source, LineWriter& writer,
+                        ReportMessageProc reportMessage, FormatOptions options,
+                        FormatChoices choices = {});
 
 // Where the scanner writes the letter of a fatal error (and echoes a
 // character that no rule takes, which the rules of a run leave none of), for

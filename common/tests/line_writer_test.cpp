@@ -8,7 +8,7 @@
 
 #include "line_writer.h"
 
-namespace korvelin::cli {
+namespace korvelin {
 namespace {
 
 struct Call {
@@ -113,4 +113,4 @@ TEST(LineWriter, ReportsAFailedWrite) {
 }
 
 }  // namespace
-}  // namespace korvelin::cli
+}  // namespace korvelin

@@ -1,15 +1,18 @@
 #pragma once
 // The engine's host for a file: every line that the engine ends, followed by
-// the chosen line end, streamed through a buffer to a file descriptor.
+// the chosen line end, streamed through a buffer to a file descriptor (or
+// gathered in a string). The engine can write into it directly
+// (korvelin/engine.h), so that Text and NewLine inline into its output
+// primitives.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "korvelin/engine.h"
+#include "token_class.h"
 
-namespace korvelin::cli {
+namespace korvelin {
 
 class LineWriter {
 public:
@@ -105,4 +108,4 @@ private:
     int error_ = 0;
 };
 
-}  // namespace korvelin::cli
+}  // namespace korvelin

@@ -6,7 +6,7 @@
 
 #include "file_replacement.h"
 
-namespace korvelin::cli {
+namespace korvelin {
 
 LineWriter::LineWriter(int fd, std::string_view lineEnd)
     : fd_(fd), lineEnd_(lineEnd), buffer_(new char[kBufferSize]) {}
@@ -71,4 +71,4 @@ bool LineWriter::Finish() {
     return error_ == 0;
 }
 
-}  // namespace korvelin::cli
+}  // namespace korvelin
