@@ -62,7 +62,9 @@ TEST_F(Batch, CheckAndDiffListWhatWouldChangeInSortedOrder) {
 TEST_F(Batch, InPlaceReplacesWhatChangesKeepingModeAndOwner) {
     ::chmod((dir_ / "a.pas").c_str(), 0604);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown((dir_ / "a.pas").c_str(), 4321, 4322), 0);
+    if (root) {
+        ASSERT_EQ(::chown((dir_ / "a.pas").c_str(), 4321, 4322), 0);
+    }
     struct stat before;
     ASSERT_EQ(::stat((dir_ / "b.pp").c_str(), &before), 0);
     const ProcessResult r = Run({"-i", "-j", "2", "."});
@@ -76,7 +78,9 @@ TEST_F(Batch, InPlaceReplacesWhatChangesKeepingModeAndOwner) {
     struct stat after;
     ASSERT_EQ(::stat((dir_ / "a.pas").c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0604u);
-    if (root) EXPECT_EQ(std::pair(after.st_uid, after.st_gid), std::pair(4321u, 4322u));
+    if (root) {
+        EXPECT_EQ(std::pair(after.st_uid, after.st_gid), std::pair(4321u, 4322u));
+    }
     // The unchanged file is not touched: same inode, same time stamps.
     ASSERT_EQ(::stat((dir_ / "b.pp").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -105,7 +105,9 @@ TEST_F(HostileInput, RandomBytes) {
     const FmtRun run = Format({"--eol", "lf", Write("random.pas", bytes)});
     EXPECT_EQ(run.Signal, 0);
     ASSERT_TRUE(run.Status == 0 || run.Status == 3) << run.Status;
-    if (run.Status == 0) EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out), "");
+    if (run.Status == 0) {
+        EXPECT_EQ(korvelin::corpus::CompareCode(bytes, run.Out), "");
+    }
     EXPECT_NE(run.Err.find("ILLEGAL CHARACTER: "), std::string::npos);
 }
 
