@@ -160,6 +160,14 @@ consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildStarts() {
 }
 constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kStarts = BuildStarts();
 
+// Bit i of kEnds[n]: some word of n letters ends with the letter 'A' + i.
+consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildEnds() {
+    std::array<std::uint32_t, kMaxReservedWordLength + 1> ends{};
+    for (const ReservedWord& entry : kTable) ends[entry.Word.size()] |= 1u << (entry.Word.back() - 'A');
+    return ends;
+}
+constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kEnds = BuildEnds();
+
 }  // namespace
 
 bool SameWord(std::string_view word, std::string_view entry) {
@@ -173,11 +181,15 @@ std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
-    // Most identifiers are told apart by their length and first letter.
+    // Most identifiers are told apart by their length and first and last
+    // letters, before any hashing.
     const char firstUpper = UpperChar(word.front());
     const unsigned first = static_cast<unsigned char>(firstUpper) - 'A';
     if (first >= 26 || !(kStarts[word.size()] >> first & 1)) return nullptr;
-    const std::uint32_t h = Hash(word.size(), firstUpper, UpperChar(word.back()));
+    const char lastUpper = UpperChar(word.back());
+    const unsigned last = static_cast<unsigned char>(lastUpper) - 'A';
+    if (last >= 26 || !(kEnds[word.size()] >> last & 1)) return nullptr;
+    const std::uint32_t h = Hash(word.size(), firstUpper, lastUpper);
     for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
         const ReservedWord& entry = kTable[kSlotsTable[slot]];
         if (SameWord(word, entry.Word)) return &entry;
