@@ -14,6 +14,8 @@ struct CompiledAutomaton::Storage {
     std::vector<std::uint16_t> Marks;
     std::vector<std::uint8_t> MarkedWhereItMatches;
     std::vector<std::uint16_t> SingleCharacterRules;
+    std::vector<std::int16_t> RunOf;
+    std::vector<RunRanges> Runs;
 };
 
 CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables, const Form& form)
@@ -95,9 +97,37 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
                 own.SingleCharacterRules[s * 256 + c] = tables.MatchList[end.FirstMatch];
         }
     }
+    own.RunOf.assign(own.Info.size(), -1);
+    for (std::size_t s = 0; s < own.Info.size(); ++s) {
+        if (!own.Info[s].Repeatable) continue;
+        // The ranges of the characters on which the state goes to itself.
+        int low[kRunRanges], high[kRunRanges];
+        int count = 0;
+        bool few = true;
+        for (int c = 1; c < 256 && few; ++c) {
+            if (own.Next[s * 256 + c] != std::int16_t(s)) continue;
+            if (count > 0 && high[count - 1] == c - 1) {
+                high[count - 1] = c;
+            } else if (count == kRunRanges) {
+                few = false;
+            } else {
+                low[count] = high[count] = c;
+                ++count;
+            }
+        }
+        if (!few || count == 0) continue;
+        RunRanges& r = own.Runs.emplace_back();
+        for (int k = 0; k < kRunRanges; ++k) {
+            const int from = k < count ? k : 0;
+            std::fill_n(r.Low[k], 16, std::uint8_t(low[from]));
+            std::fill_n(r.Width[k], 16, std::uint8_t(high[from] - low[from]));
+        }
+        own.RunOf[s] = std::int16_t(own.Runs.size() - 1);
+    }
     form_ = Form{own.Next.data(),  own.Info.data(),         own.Plain.data(),
                  own.Marks.data(), own.Marks.size(),        own.MarkedWhereItMatches.data(),
-                 own.SingleCharacterRules.data()};
+                 own.SingleCharacterRules.data(), own.RunOf.data(), own.Runs.data(),
+                 own.Runs.size()};
 }
 
 }  // namespace korvelin

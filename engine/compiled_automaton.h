@@ -42,6 +42,17 @@ public:
     };
     static constexpr std::uint8_t kPlain = 1, kHasTransitions = 2, kRepeatable = 4;
 
+    // The characters that keep a repeatable state in itself, when they are at
+    // most kRunRanges byte ranges (the word characters are four), so that a
+    // run can be compared sixteen characters at a time: c is in range k when
+    // c - Low[k] (wrapping) is at most Width[k]. Each byte is repeated over
+    // sixteen lanes; unused ranges repeat the first.
+    static constexpr int kRunRanges = 4;
+    struct RunRanges {
+        alignas(16) std::uint8_t Low[kRunRanges][16];
+        alignas(16) std::uint8_t Width[kRunRanges][16];
+    };
+
     // The prepared form: arrays, however they were made.
     struct Form {
         const std::int16_t* Next;          // 256 per state: the next state, -1 for none
@@ -51,6 +62,9 @@ public:
         std::size_t MarkCount;
         const std::uint8_t* MarkedWhereItMatches;  // kMaxRuleNumber + 1 flags
         const std::uint16_t* SingleCharacterRules;  // 256 per start state, ten of them
+        const std::int16_t* RunOf;         // per state: its index in Runs, or -1
+        const RunRanges* Runs;             // RunCount entries
+        std::size_t RunCount;
     };
 
     explicit CompiledAutomaton(const AutomatonTables& tables);  // prepares the tables
@@ -66,6 +80,12 @@ public:
     const PlainState* PlainStates() const { return form_.Plain; }
     const std::uint16_t* Marks() const { return form_.Marks; }
     const std::int16_t* Row(int state) const { return form_.Next + std::size_t(state) * 256; }
+    // The ranges of a repeatable state's runs, or null when its characters are
+    // not a few ranges (or it has no runs).
+    const RunRanges* Runs(int state) const {
+        const int run = form_.RunOf[state];
+        return run < 0 ? nullptr : form_.Runs + run;
+    }
     // For the ten start states, 256 entries each: the rule that a match of
     // the single character always selects (its next state goes nowhere
     // further), or 0.

@@ -123,6 +123,24 @@ consteval bool SortedAndShort() {
 }
 static_assert(SortedAndShort(), "the words stay in byte order, each at most 14 long");
 
+consteval bool OnlyLetters() {
+    for (const ReservedWord& entry : kTable)
+        for (const char c : entry.Word)
+            if (c < 'A' || c > 'Z') return false;
+    return true;
+}
+static_assert(OnlyLetters(), "SameLetters compares with upper-case letters only");
+
+// SameWord for an entry of upper-case letters: a character is such a letter
+// in either case exactly when clearing its lower-case bit (0x20) makes it
+// the letter, so no character needs upper-casing.
+bool SameLetters(std::string_view word, std::string_view entry) {
+    if (word.size() != entry.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((word[i] & ~0x20) != entry[i]) return false;
+    return true;
+}
+
 // Every word of letters goes through the look-up, so instead of a binary
 // search it is a hash table of indices (open addressing, linear probing),
 // which finds the same entries.
@@ -160,6 +178,14 @@ consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildStarts() {
 }
 constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kStarts = BuildStarts();
 
+// Bit i of kEnds[n]: some word of n letters ends with the letter 'A' + i.
+consteval std::array<std::uint32_t, kMaxReservedWordLength + 1> BuildEnds() {
+    std::array<std::uint32_t, kMaxReservedWordLength + 1> ends{};
+    for (const ReservedWord& entry : kTable) ends[entry.Word.size()] |= 1u << (entry.Word.back() - 'A');
+    return ends;
+}
+constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kEnds = BuildEnds();
+
 }  // namespace
 
 bool SameWord(std::string_view word, std::string_view entry) {
@@ -173,14 +199,18 @@ std::span<const ReservedWord> ReservedWordTable() { return kTable; }
 
 const ReservedWord* FindReservedWord(std::string_view word) {
     if (word.empty() || word.size() > kMaxReservedWordLength) return nullptr;
-    // Most identifiers are told apart by their length and first letter.
+    // Most identifiers are told apart by their length and first and last
+    // letters, before any hashing.
     const char firstUpper = UpperChar(word.front());
     const unsigned first = static_cast<unsigned char>(firstUpper) - 'A';
     if (first >= 26 || !(kStarts[word.size()] >> first & 1)) return nullptr;
-    const std::uint32_t h = Hash(word.size(), firstUpper, UpperChar(word.back()));
+    const char lastUpper = UpperChar(word.back());
+    const unsigned last = static_cast<unsigned char>(lastUpper) - 'A';
+    if (last >= 26 || !(kEnds[word.size()] >> last & 1)) return nullptr;
+    const std::uint32_t h = Hash(word.size(), firstUpper, lastUpper);
     for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
         const ReservedWord& entry = kTable[kSlotsTable[slot]];
-        if (SameWord(word, entry.Word)) return &entry;
+        if (SameLetters(word, entry.Word)) return &entry;
     }
     return nullptr;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parser_tokens.h"
 #include "rule_actions.h"
@@ -210,9 +213,32 @@ inline int NextInputChar() {
 }
 
 // The end of a run of one state from p: the first character before stop on
-// which the state does not go to itself, or stop.
-inline const unsigned char* SkipRun(const std::int16_t* row, int state, const unsigned char* p,
-                                    const unsigned char* stop) {
+// which the state does not go to itself, or stop. Where the state's
+// characters are a few ranges, sixteen at a time while sixteen remain.
+inline const unsigned char* SkipRun(const std::int16_t* row, int state,
+                                    const CompiledAutomaton::RunRanges* ranges,
+                                    const unsigned char* p, const unsigned char* stop) {
+#if defined(__SSE2__)
+    if (ranges) {
+        const auto lanes = [](const std::uint8_t(&part)[16]) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+        };
+        const __m128i zero = _mm_setzero_si128();
+        while (stop - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i in = zero;
+            for (int k = 0; k < CompiledAutomaton::kRunRanges; ++k) {
+                const __m128i offset = _mm_sub_epi8(x, lanes(ranges->Low[k]));
+                in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_subs_epu8(offset, lanes(ranges->Width[k])), zero));
+            }
+            const unsigned out = ~unsigned(_mm_movemask_epi8(in)) & 0xFFFFu;
+            if (out != 0) return p + std::countr_zero(out);
+            p += 16;
+        }
+    }
+#else
+    (void)ranges;
+#endif
     while (stop - p >= 4 && row[p[0]] == state && row[p[1]] == state && row[p[2]] == state &&
            row[p[3]] == state)
         p += 4;
@@ -291,7 +317,7 @@ int PlainWalk(const CompiledAutomaton& a, int state) {
         const std::int16_t* row = a.Row(state);
         int next = row[*p++];
         if (next == state && (info.Flags & CompiledAutomaton::kRepeatable)) {
-            const unsigned char* q = SkipRun(row, state, p, stop);
+            const unsigned char* q = SkipRun(row, state, a.Runs(state), p, stop);
             if (q == stop) return 0;
             if constexpr (CountMatches) matchCount += info.Matches * int(q - p + 1);
             if (info.Rule != 0) end = q;
@@ -387,7 +413,7 @@ int WalkAndSelect(const CompiledAutomaton& a, int startState) {
             // only the last pass's length is kept and the passes are counted.
             int passes = 0;
             for (;;) {
-                const unsigned char* q = SkipRun(row, state, p, stop);
+                const unsigned char* q = SkipRun(row, state, a.Runs(state), p, stop);
                 passes += int(q - p);
                 p = q;
                 if (q != stop) {

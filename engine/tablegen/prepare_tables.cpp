@@ -61,12 +61,33 @@ int main(int argc, char** argv) {
                korvelin::kMaxRuleNumber + 1, 16, number);
     WriteArray(s, "std::uint16_t", "kSingleCharacterRules", form.SingleCharacterRules, 10 * 256,
                16, number);
+    WriteArray(s, "std::int16_t", "kRunOf", form.RunOf, states, 16, number);
+    WriteArray(s, "CompiledAutomaton::RunRanges", "kRuns", form.Runs, form.RunCount, 1,
+               [&](const CompiledAutomaton::RunRanges& r) {
+                   auto lanes = [&](const std::uint8_t (&parts)[CompiledAutomaton::kRunRanges][16]) {
+                       s << '{';
+                       for (const auto& part : parts) {
+                           s << '{';
+                           for (const std::uint8_t lane : part) s << int(lane) << ',';
+                           s << "},";
+                       }
+                       s << '}';
+                   };
+                   s << '{';
+                   lanes(r.Low);
+                   s << ", ";
+                   lanes(r.Width);
+                   s << '}';
+               });
     s << "}  // namespace\n\n"
          "const CompiledAutomaton::Form& PascalCompiledForm() {\n"
          "    static constexpr CompiledAutomaton::Form form{\n"
          "        kNext, kInfo, kPlain, kMarks, "
       << form.MarkCount
-      << ", kMarkedWhereItMatches, kSingleCharacterRules};\n"
+      << ", kMarkedWhereItMatches, kSingleCharacterRules,\n"
+         "        kRunOf, kRuns, "
+      << form.RunCount
+      << "};\n"
          "    return form;\n"
          "}\n\n"
          "}  // namespace korvelin\n";

@@ -43,7 +43,8 @@ TEST(ReservedWordTable, FindsEveryWordInAnyLetterCase) {
 
 TEST(ReservedWordTable, WordsOutsideTheTableAreNotFound) {
     for (std::string_view word : {"AS", "CHAR", "CARDINAL", "FINALIZATION", "A", "ZZZ", "ENDS",
-                                  "IMPLEMENTATIONS", ""})
+                                  "IMPLEMENTATIONS", "", "B%GIN", "B\x05GIN", "B\xC5GIN",
+                                  "B\xE5GIN", "B_GIN", "TH\x05N", "W@TH", "W`TH"})
         EXPECT_EQ(FindReservedWord(word), nullptr) << word;
 }
 

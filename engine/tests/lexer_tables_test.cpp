@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "automaton.h"
 #include "compiled_automaton.h"
 #include "lexical_rules.h"
+#include "scanner.h"
 
 namespace korvelin {
 namespace {
@@ -87,6 +89,44 @@ TEST(PascalAutomatonTables, PreparedFormIsTheOneBuiltFromTheTables) {
     EXPECT_EQ(std::memcmp(a.SingleCharacterRules, b.SingleCharacterRules,
                           10 * 256 * sizeof *a.SingleCharacterRules),
               0);
+    EXPECT_EQ(std::memcmp(a.RunOf, b.RunOf, states * sizeof *a.RunOf), 0);
+    ASSERT_EQ(a.RunCount, b.RunCount);
+    EXPECT_EQ(std::memcmp(a.Runs, b.Runs, a.RunCount * sizeof *a.Runs), 0);
+}
+
+// A state's run ranges hold exactly the characters on which it goes to
+// itself, every lane alike; a repeatable state without them needs more than
+// four ranges. The word characters of an identifier are one such set.
+TEST(PascalAutomatonTables, RunRangesAreTheCharactersThatKeepAStateInItself) {
+    const CompiledAutomaton& a = PascalAutomaton();
+    constexpr int kRanges = CompiledAutomaton::kRunRanges;
+    bool wordRun = false;
+    for (int s = 0; s < a.Tables().StateCount; ++s) {
+        SCOPED_TRACE(s);
+        const std::int16_t* row = a.Row(s);
+        int ranges = 0;
+        for (int c = 1; c < 256; ++c) ranges += row[c] == s && (c == 1 || row[c - 1] != s);
+        const CompiledAutomaton::RunRanges* runs = a.Runs(s);
+        if (!runs) {
+            EXPECT_TRUE(!a.Info(s).Repeatable || ranges == 0 || ranges > kRanges);
+            continue;
+        }
+        EXPECT_TRUE(a.Info(s).Repeatable);
+        for (int k = 0; k < kRanges; ++k)
+            for (int lane = 1; lane < 16; ++lane) {
+                EXPECT_EQ(runs->Low[k][lane], runs->Low[k][0]);
+                EXPECT_EQ(runs->Width[k][lane], runs->Width[k][0]);
+            }
+        std::string stays;
+        for (int c = 0; c < 256; ++c) {
+            bool in = false;
+            for (int k = 0; k < kRanges; ++k) in |= std::uint8_t(c - runs->Low[k][0]) <= runs->Width[k][0];
+            EXPECT_EQ(in, row[c] == s) << "character " << c;
+            if (in) stays += char(c);
+        }
+        wordRun |= stays == "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    }
+    EXPECT_TRUE(wordRun);
 }
 
 }  // namespace

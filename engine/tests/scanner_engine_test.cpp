@@ -114,6 +114,11 @@ TEST_F(ScannerEngine, MatchesLikeTheMatchingRule) {
         {"NUL ends the input", std::string("ab\0 b", 5), {{3, "ab"}}},
         {"a 300-character line is read whole", std::string(300, 'z'), {{3, std::string(300, 'z')}, nl}},
         {"a line longer than a piece", std::string(10000, 'z') + " z", {{3, std::string(10000, 'z')}, {4, " "}, {3, "z"}, nl}},
+        {"runs that end around sixteen characters",
+         std::string(15, 'z') + " " + std::string(16, 'z') + " " + std::string(17, 'z') + " " +
+             std::string(33, 'z'),
+         {{3, std::string(15, 'z')}, {4, " "}, {3, std::string(16, 'z')}, {4, " "},
+          {3, std::string(17, 'z')}, {4, " "}, {3, std::string(33, 'z')}, nl}},
         {"line ends and Ctrl-Z inside long plain text",
          std::string(20, 'z') + "\r\n" + std::string(30, 'z') + "\r" + std::string(25, 'z') + "\x1a" +
              std::string(40, 'z'),
