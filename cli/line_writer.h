@@ -3,6 +3,7 @@
 // the chosen line end, streamed through a buffer to a file descriptor.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ public:
     bool Finish();
     // Everything written goes to fd as well.
     void CopyTo(int fd) { copyFd_ = fd; }
+    // Told how many bytes have been written in all after each write-out.
+    void AfterWriteOut(std::function<void(std::uint64_t)> told) { afterWriteOut_ = std::move(told); }
     int Error() const { return error_; }  // errno of the first failed write, else 0
 
     // Each page of a new buffer costs a fault on first use: a small buffer
@@ -103,6 +106,8 @@ private:
     std::ptrdiff_t layoutStart_ = -1;
     bool lineHasText_ = false;  // text other than layout since the last line end
     int error_ = 0;
+    std::uint64_t writtenOut_ = 0;
+    std::function<void(std::uint64_t)> afterWriteOut_;
 };
 
 }  // namespace korvelin::cli

@@ -45,6 +45,11 @@ public:
     // How far the text has been read: no token to come starts before it.
     const char* Position() const { return p_; }
 
+    // The text goes on to end, past the end given so far in the same
+    // memory: for a text still being written (growing_text.h tells where
+    // such an end may be put).
+    void ReadOn(const char* end) { end_ = end; }
+
 private:
     friend bool ReadWhileSame(CodeTokenReader&, CodeTokenReader&, TokenPair&, std::size_t);
 
