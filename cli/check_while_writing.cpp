@@ -56,12 +56,19 @@ std::optional<std::uint32_t> CheckWhileWriting::Verdict() {
     return line_;
 }
 
-bool CheckWhileWriting::Waiting() {
+bool CheckWhileWriting::Settled() {
     const std::lock_guard lock(mutex_);
-    return wanted_ != 0;
+    return wanted_ != 0 || answered_;
 }
 
 void CheckWhileWriting::Run() {
+    struct Answered {
+        CheckWhileWriting& Check;
+        ~Answered() {
+            const std::lock_guard lock(Check.mutex_);
+            Check.answered_ = true;
+        }
+    } answered{*this};
     try {
         MappedFile source(sourceFd_);
         // Address room for the result, which grows into it; a result that

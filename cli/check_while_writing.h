@@ -30,9 +30,9 @@ public:
     // gives, or its exception.
     std::optional<std::uint32_t> Verdict();
 
-    // Whether the check has read what it can of the result and waits for
-    // more.
-    bool Waiting();
+    // Whether the check has read all it can of what is written so far: it
+    // waits for more, or it has its answer.
+    bool Settled();
 
     // Reading on after each piece the writer writes out would cost a wake
     // for every few lines.
@@ -50,6 +50,7 @@ private:
     // for (0 when it does not wait).
     std::uint64_t written_ = 0, wanted_ = 0;
     bool complete_ = false, stop_ = false;
+    bool answered_ = false;  // or given up, until Verdict
 
     // The thread's, read after it is joined.
     bool afterTheRun_ = false;  // the check is left to FirstChangedLineOfFiles
