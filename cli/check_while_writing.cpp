@@ -83,7 +83,11 @@ void CheckWhileWriting::Run() {
         verify::GrowingText text(base);
         verify::CodeTokenReader y(std::string_view(base, 0));
         verify::TokenPair at;
-        constexpr std::size_t kBytesBetweenReleases = 1 << 20;
+        // Each piece read is kept, and what the end of the written part cuts
+        // short is read again: short pieces, so that little is. Pages are
+        // given back less often.
+        constexpr std::size_t kPiece = 64 << 10, kBytesBetweenReleases = 1 << 20;
+        const char* released = x.Position();
         std::uint64_t readOnAt = 0;  // what must be written before reading on
         for (;;) {
             std::uint64_t written;
@@ -105,11 +109,13 @@ void CheckWhileWriting::Run() {
             }
             text.Written(std::size_t(written), complete);
             const std::uint64_t from = std::uint64_t(y.Position() - base);
-            switch (verify::ReadWhileSameSoFar(x, y, text, at, kBytesBetweenReleases)) {
+            switch (verify::ReadWhileSameSoFar(x, y, text, at, kPiece)) {
                 case verify::InStep::Answered:
                     if (const auto difference = verify::DifferenceAt(x, y, at)) line_ = difference->SourceLine;
                     return;
                 case verify::InStep::Paused:
+                    if (std::size_t(x.Position() - released) < kBytesBetweenReleases) break;
+                    released = x.Position();
                     source.PassedTo(x.Position());
                     result.PassedTo(y.Position());
                     break;

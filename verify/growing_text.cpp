@@ -19,10 +19,11 @@ const char* FirstStop(const char* from, const char* to) {
 // CR last may be the first half of a CRLF: the gap it stands in then runs
 // to the end, and is read again.
 const char* AfterLastLineEnd(const char* from, const char* to) {
-    const void* lf = ::memrchr(from, '\n', std::size_t(to - from));
-    const void* cr = ::memrchr(from, '\r', std::size_t(to - from));
-    const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
-    return last ? last + 1 : from;
+    const char* after = from;
+    for (const char c : {'\n', '\r'})
+        if (const void* at = ::memrchr(from, c, std::size_t(to - from)))
+            after = std::max(after, static_cast<const char*>(at) + 1);
+    return after;
 }
 
 }  // namespace
