@@ -75,10 +75,12 @@ void CheckWhileWriting::Run() {
         // outgrows it is checked after the run.
         const std::uint64_t room = 16 * source.Text().size() + (std::uint64_t(64) << 20);
         MappedFile result(formattedFd_, room);
-        // A reader looks through all of its text for where it ends: what
-        // that touched is given back.
-        verify::CodeTokenReader x(source.Text());
-        source.PassedTo(nullptr);
+        // Where the source ends is found by reading it, not through the
+        // mapping, so that each page is in memory only while it is checked.
+        const std::string_view whole = source.Text();
+        const auto stop = FirstEndCharacter(sourceFd_);
+        verify::CodeTokenReader x(whole.substr(0, 0));
+        x.ReadOn(whole.data() + (stop ? std::size_t(*stop) : whole.size()));
         const char* const base = result.Text().data();
         verify::GrowingText text(base);
         verify::CodeTokenReader y(std::string_view(base, 0));

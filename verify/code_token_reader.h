@@ -47,7 +47,8 @@ public:
 
     // The text goes on to end, past the end given so far in the same
     // memory: for a text still being written (growing_text.h tells where
-    // such an end may be put).
+    // such an end may be put), or one whose end is known (NUL and Ctrl-Z
+    // are then not looked for).
     void ReadOn(const char* end) { end_ = end; }
 
 private:
