@@ -34,8 +34,8 @@ public:
     // waits for more, or it has its answer.
     bool Settled();
 
-    // Reading on after each piece the writer writes out would cost a wake
-    // for every few lines.
+    // Reading on after each write-out would cost a wake every 64 KB, and
+    // leave what ends each of them cut short to be read again.
     static constexpr std::uint64_t kStep = 1 << 20;
 
 private:
