@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "check_while_writing.h"
 #include "errors.h"
 #include "file_check.h"
 #include "format_source.h"
@@ -49,8 +51,8 @@ int NotFormatted(const std::string& reason) {
 }
 
 // A file too big to hold: the engine reads it and the result goes out as it
-// comes. It is checked afterwards against a copy on disk (or the file being
-// written), and a file being replaced is replaced only if it passes.
+// comes. It is checked as it is written against a copy on disk (or the file
+// being written), and a file being replaced is replaced only if it passes.
 int StreamLargeFile(const std::string& path, const FormatRequest& request, OutputTarget& target) {
     const std::string& name = request.ShownName;
     const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -76,6 +78,12 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
             return NotFormatted(name + ": cannot make a file to check the result in: " +
                                 std::strerror(errno));
         writer.CopyTo(check);
+    }
+    // Checked as it is written; stopped by any early return.
+    std::optional<CheckWhileWriting> checking;
+    if (request.Verify) {
+        checking.emplace(source, check);
+        writer.AfterWriteOut([&](std::uint64_t bytes) { checking->Written(bytes); });
     }
     const auto reportMessage = [&](std::string_view message) {
         std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
@@ -108,7 +116,7 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
                             " ends the input early" + outcome);
     }
     if (request.Verify)
-        if (const auto line = FirstChangedLineOfFiles(source, check))
+        if (const auto line = checking->Verdict())
             return NotFormatted(name + ":" + std::to_string(*line) +
                                 ": formatting would change the code here" + outcome);
     target.Commit();

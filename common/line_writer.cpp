@@ -43,6 +43,8 @@ void LineWriter::WriteOut(const char* p, std::size_t left) {
     }
     for (const int fd : {fd_, copyFd_})
         if (fd >= 0 && error_ == 0 && !WriteAll(fd, std::string_view(p, left))) error_ = errno;
+    writtenOut_ += left;
+    if (afterWriteOut_ && error_ == 0) afterWriteOut_(writtenOut_);
 }
 
 void LineWriter::Flush() {

@@ -6,6 +6,7 @@
 // primitives.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ public:
     bool Finish();
     // Everything written goes to fd as well.
     void CopyTo(int fd) { copyFd_ = fd; }
+    // Told how many bytes have been written in all after each write-out.
+    void AfterWriteOut(std::function<void(std::uint64_t)> told) { afterWriteOut_ = std::move(told); }
     int Error() const { return error_; }  // errno of the first failed write, else 0
 
     // Each page of a new buffer costs a fault on first use: a small buffer
@@ -106,6 +109,8 @@ private:
     std::ptrdiff_t layoutStart_ = -1;
     bool lineHasText_ = false;  // text other than layout since the last line end
     int error_ = 0;
+    std::uint64_t writtenOut_ = 0;
+    std::function<void(std::uint64_t)> afterWriteOut_;
 };
 
 }  // namespace korvelin

@@ -45,6 +45,12 @@ public:
     // How far the text has been read: no token to come starts before it.
     const char* Position() const { return p_; }
 
+    // The text goes on to end, past the end given so far in the same
+    // memory: for a text still being written (growing_text.h tells where
+    // such an end may be put), or one whose end is known (NUL and Ctrl-Z
+    // are then not looked for).
+    void ReadOn(const char* end) { end_ = end; }
+
 private:
     friend bool ReadWhileSame(CodeTokenReader&, CodeTokenReader&, TokenPair&, std::size_t);
 

@@ -191,5 +191,52 @@ TEST_F(Targets, AResultTooBigToHoldIsCheckedToo) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"big.pas", "out.pas"}));
 }
 
+// Over 64 MB of one statement a line, then tail; returns the tail's line.
+std::size_t WriteLarge(const fs::path& path, const std::string& tail) {
+    std::ofstream big(path, std::ios::binary);
+    std::string block;
+    for (int i = 0; i < 8192; ++i) block += "f(x);\n";
+    std::size_t lines = 0;
+    for (std::size_t n = 0; n <= 64u * 1024 * 1024; n += block.size(), lines += 8192) big << block;
+    big << tail;
+    return lines + 1;
+}
+
+// The check runs beside the writing and finds the first changed line as
+// the whole result read after the run would show it, here the last.
+TEST_F(Targets, AStreamedResultIsCheckedAsItIsWritten) {
+    const std::string line = std::to_string(WriteLarge(dir_ / "big.pas", "y := 2;\n"));
+    Write("out.pas", "old\n");
+    const std::string corrupting = KORVELIN_FMT_CORRUPTING;
+    ProcessResult r = RunProcess("/bin/sh", {"-c", corrupting + " big.pas > /dev/null"}, {}, dir_);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, "big.pas:" + line + ": formatting would change the code here; the output written holds it\n");
+    r = RunProcess(corrupting, {"big.pas", "-o", "out.pas"}, {}, dir_);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, "big.pas:" + line + ": formatting would change the code here; the file is left as it is\n");
+    EXPECT_EQ(Read("out.pas"), "old\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.pas", "out.pas"}));
+}
+
+// A streamed run that ends early, its check still reading, stops the check
+// and says why it ended, as a run without a check would.
+TEST_F(Targets, AStreamedRunThatEndsEarlyStopsItsCheck) {
+    const std::string line = std::to_string(WriteLarge(dir_ / "big.pas", "x := " + std::string(32767, 'a') + ";\n"));
+    Write("out.pas", "old\n");
+    const std::string scanner = "B\nbig.pas:" + line + ": { Fatal scanner error B: a token reaches 32767 characters }\n";
+    const std::string fatal = scanner + "big.pas: a fatal scanner error ended the run";
+    ProcessResult r = Shell("$FMT big.pas > /dev/null");
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, fatal + "; the output written holds it\n");
+    r = Run({"big.pas", "-o", "out.pas"});
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, fatal + "; the file is left as it is\n");
+    EXPECT_EQ(Read("out.pas"), "old\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.pas", "out.pas"}));
+    r = Shell("$FMT big.pas > /dev/full");
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, scanner + "korvelin-fmt: cannot write the output: No space left on device\n");
+}
+
 }  // namespace
 }  // namespace korvelin::cli::testing

@@ -2,20 +2,27 @@
 // both (ReadWhileSame, behind CompareCodeTokens) and by its definition: one
 // token after the other from each text, each pair compared with SameToken.
 // Both must stop at the same pair of tokens on the same lines, and so must
-// the paused reading korvelin-fmt uses on large files. The input is a text;
+// the paused reading korvelin-fmt uses on large files, and the reading of
+// a second text that is still being written, given a piece at a time
+// (what is not yet written poisoned, so that the sanitizer sees a reader
+// look at it). The input is a text;
 // its first byte picks how the second text is made from it: after a 0xFF
 // byte as it stands, or the text re-laid as a formatter would (other blanks
 // and line ends between tokens, other letter case) with now and then a byte
 // changed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <sanitizer/asan_interface.h>
 #include <string>
 #include <string_view>
 
 #include "code_token_reader.h"
 #include "code_tokens.h"
+#include "growing_text.h"
 
 using namespace korvelin::verify;
 
@@ -89,6 +96,35 @@ bool SameStop(const Stop& s, const Stop& t) {
     return (s.At.MoreA || s.LineA == t.LineA) && (s.At.MoreB || s.LineB == t.LineB);
 }
 
+// a and b read in step, b written piece bytes at a time into a buffer of
+// its own, where the readers may look only as far as they have been told.
+Stop ReadWhileWritten(std::string_view a, std::string_view b, std::size_t piece) {
+    const std::unique_ptr<char[]> buffer(new char[b.size() + 1]);
+    char* data = buffer.get();
+    b.copy(data, b.size());
+    ASAN_POISON_MEMORY_REGION(data, b.size() + 1);
+    GrowingText text(data);
+    CodeTokenReader x(a), y(std::string_view(data, 0));
+    Stop stop;
+    for (std::size_t written = 0;;) {
+        ASAN_UNPOISON_MEMORY_REGION(data, written);
+        text.Written(written, written == b.size());
+        ASAN_POISON_MEMORY_REGION(text.End(), std::size_t(data + b.size() + 1 - text.End()));
+        const InStep step = ReadWhileSameSoFar(x, y, text, stop.At, piece);
+        if (step == InStep::Answered) break;
+        if (step == InStep::WantsMore) {
+            if (text.Final()) Fail("a whole text wants more", a, b);
+            written = std::min(b.size(), written + piece);
+        }
+    }
+    ASAN_UNPOISON_MEMORY_REGION(data, b.size() + 1);
+    // The tokens found point into the buffer: moved to b for the comparison.
+    if (stop.At.MoreB) stop.At.B.Text = b.substr(std::size_t(stop.At.B.Text.data() - data), stop.At.B.Text.size());
+    stop.LineA = x.Line();
+    stop.LineB = y.Line();
+    return stop;
+}
+
 void Check(std::string_view a, std::string_view b, std::size_t pause) {
     const Stop expected = ReadTokenByToken(a, b);
     const bool differ = expected.At.MoreA || expected.At.MoreB;
@@ -108,6 +144,8 @@ void Check(std::string_view a, std::string_view b, std::size_t pause) {
         stop.LineB = y.Line();
         if (!SameStop(stop, expected)) Fail("the in-step reading stops elsewhere", a, b);
     }
+    if (!SameStop(ReadWhileWritten(a, b, pause), ReadTokenByToken(a, b)))
+        Fail("the reading of a text being written stops elsewhere", a, b);
 }
 
 }  // namespace
