@@ -36,8 +36,8 @@ std::optional<std::uint64_t> FirstEndCharacter(int fd) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
         const std::string_view chunk(buffer, std::size_t(n));
-        const std::size_t at = std::min(chunk.find('\0'), chunk.find('\x1a'));
-        if (at != std::string_view::npos) return offset + at;
+        if (const std::size_t at = verify::CodeTextLength(chunk); at != chunk.size())
+            return offset + at;
         offset += std::uint64_t(n);
     }
 }

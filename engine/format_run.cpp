@@ -113,10 +113,7 @@ public:
     }
     ~RunGuard() {
         RunInProgress = false;
-        Run.WriteText = nullptr;
-        Run.WriteNewLine = nullptr;
-        Run.Writer = nullptr;
-        Run.ReportMessage = nullptr;
+        Run.Host = {};
     }
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
@@ -149,17 +146,11 @@ std::string FatalMessage(char letter) {
 std::int16_t FormatAttachedInput() {
     const FormatOptions options = Run.Options;
     const FormatChoices choices = Run.Choices;
-    const auto* writeText = Run.WriteText;
-    const auto* writeNewLine = Run.WriteNewLine;
-    LineWriter* writer = Run.Writer;
-    const auto* reportMessage = Run.ReportMessage;
+    const RunHost host = Run.Host;
     Run = RunState{};
     Run.Options = options;
     Run.Choices = choices;
-    Run.WriteText = writeText;
-    Run.WriteNewLine = writeNewLine;
-    Run.Writer = writer;
-    Run.ReportMessage = reportMessage;
+    Run.Host = host;
     SetStartCondition(StartCode);
     UpdateQuietRules();
 
@@ -184,23 +175,12 @@ std::int16_t FormatAttachedInput() {
     return result;
 }
 
-// Where a run writes: the two callbacks, or a LineWriter.
-struct RunHost {
-    const WriteTextProc* WriteText = nullptr;
-    const WriteNewLineProc* WriteNewLine = nullptr;
-    LineWriter* Writer = nullptr;
-};
-
 template <typename Open>
 std::int16_t RunOnInput(Open open, std::string_view nameForMessage, const RunHost& host,
-                        ReportMessageProc& reportMessage, const FormatOptions& options,
-                        const FormatChoices& choices) {
+                        const FormatOptions& options, const FormatChoices& choices) {
     CheckOptions(options);
     RunGuard guard;
-    Run.WriteText = host.WriteText;
-    Run.WriteNewLine = host.WriteNewLine;
-    Run.Writer = host.Writer;
-    Run.ReportMessage = &reportMessage;
+    Run.Host = host;
     Run.Options = options;
     Run.Choices = choices;
 
@@ -213,22 +193,20 @@ std::int16_t RunOnInput(Open open, std::string_view nameForMessage, const RunHos
 }
 
 std::int16_t RunOnFile(std::string_view fileName, const RunHost& host,
-                       ReportMessageProc& reportMessage, const FormatOptions& options,
-                       const FormatChoices& choices) {
+                       const FormatOptions& options, const FormatChoices& choices) {
     const std::string name(fileName);
     try {
-        return RunOnInput([&] { return OpenScannerFile(name.c_str()); }, name, host, reportMessage,
-                          options, choices);
+        return RunOnInput([&] { return OpenScannerFile(name.c_str()); }, name, host, options,
+                          choices);
     } catch (const EInOutError& e) {
         throw EInOutError(name + ": " + e.what());
     }
 }
 
 std::int16_t RunOnText(std::string_view source, const RunHost& host,
-                       ReportMessageProc& reportMessage, const FormatOptions& options,
-                       const FormatChoices& choices) {
-    return RunOnInput([&] { OpenScannerText(source); return true; }, "(text)", host,
-                      reportMessage, options, choices);
+                       const FormatOptions& options, const FormatChoices& choices) {
+    return RunOnInput([&] { OpenScannerText(source); return true; }, "(text)", host, options,
+                      choices);
 }
 
 }  // namespace
@@ -236,27 +214,27 @@ std::int16_t RunOnText(std::string_view source, const RunHost& host,
 std::int16_t FormatFile(std::string_view fileName, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
                         FormatOptions options, FormatChoices choices) {
-    return RunOnFile(fileName, {&writeText, &writeNewLine, nullptr}, reportMessage, options,
+    return RunOnFile(fileName, {&writeText, &writeNewLine, nullptr, &reportMessage}, options,
                      choices);
 }
 
 std::int16_t FormatText(std::string_view source, WriteTextProc writeText,
                         WriteNewLineProc writeNewLine, ReportMessageProc reportMessage,
                         FormatOptions options, FormatChoices choices) {
-    return RunOnText(source, {&writeText, &writeNewLine, nullptr}, reportMessage, options,
+    return RunOnText(source, {&writeText, &writeNewLine, nullptr, &reportMessage}, options,
                      choices);
 }
 
 std::int16_t FormatFile(std::string_view fileName, LineWriter& writer,
                         ReportMessageProc reportMessage, FormatOptions options,
                         FormatChoices choices) {
-    return RunOnFile(fileName, {nullptr, nullptr, &writer}, reportMessage, options, choices);
+    return RunOnFile(fileName, {nullptr, nullptr, &writer, &reportMessage}, options, choices);
 }
 
 std::int16_t FormatText(std::string_view source, LineWriter& writer,
                         ReportMessageProc reportMessage, FormatOptions options,
                         FormatChoices choices) {
-    return RunOnText(source, {nullptr, nullptr, &writer}, reportMessage, options, choices);
+    return RunOnText(source, {nullptr, nullptr, &writer, &reportMessage}, options, choices);
 }
 
 namespace output_detail {
@@ -302,14 +280,14 @@ void HostWriteNewLine() {
     Run.LastOutputChar = 0;
     Run.LineHasText = false;
     Run.LineEndsInLineComment = false;
-    if (Run.Writer)
-        Run.Writer->NewLine();
+    if (Run.Host.Writer)
+        Run.Host.Writer->NewLine();
     else
-        (*Run.WriteNewLine)();
+        (*Run.Host.WriteNewLine)();
 }
 
 void HostReportMessage(std::string_view text) {
-    (*Run.ReportMessage)(text.substr(0, kMaxHostText));
+    (*Run.Host.ReportMessage)(text.substr(0, kMaxHostText));
 }
 
 // Assembler keeps its own blanks: a space there could split an operand.

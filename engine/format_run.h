@@ -27,6 +27,15 @@ enum NextWordLayout : std::uint8_t {
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
 inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
 
+// Where a run writes: texts and line ends to Writer when it is set, else to
+// WriteText and WriteNewLine; messages to ReportMessage.
+struct RunHost {
+    const WriteTextProc* WriteText = nullptr;
+    const WriteNewLineProc* WriteNewLine = nullptr;
+    LineWriter* Writer = nullptr;
+    const ReportMessageProc* ReportMessage = nullptr;
+};
+
 // The state of the run in progress, set afresh at the start of every run
 // (FormatAttachedInput in format_run.cpp). Beside each field: who sets it,
 // and who reads it; "action" is a rule action of rule_actions.cpp,
@@ -44,12 +53,8 @@ struct RunState {
     FormatChoices Choices{};
     // The host: set by RunOnInput, cleared by RunGuard when the run ends;
     // called only by PassText (for HostWriteText and WriteInPieces),
-    // HostWriteNewLine and HostReportMessage. Texts and line ends go to
-    // Writer when it is set, else to WriteText and WriteNewLine.
-    const WriteTextProc* WriteText = nullptr;
-    const WriteNewLineProc* WriteNewLine = nullptr;
-    LineWriter* Writer = nullptr;
-    const ReportMessageProc* ReportMessage = nullptr;
+    // HostWriteNewLine and HostReportMessage.
+    RunHost Host{};
 
     // Changed only by IndentMore and IndentLess (from the keywords, the
     // actions OpenParen and CloseParen, look-ahead HelperType and
@@ -207,10 +212,10 @@ void WriteInPieces(std::string_view text, TokenClass cls);
 
 // A text of at most kMaxHostText characters to the host, as it is.
 inline void PassText(std::string_view text, TokenClass cls) {
-    if (Run.Writer)
-        Run.Writer->Text(text, cls);
+    if (Run.Host.Writer)
+        Run.Host.Writer->Text(text, cls);
     else
-        (*Run.WriteText)(text, cls);
+        (*Run.Host.WriteText)(text, cls);
 }
 
 void StartPendingLine();

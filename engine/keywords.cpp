@@ -129,17 +129,7 @@ consteval bool OnlyLetters() {
             if (c < 'A' || c > 'Z') return false;
     return true;
 }
-static_assert(OnlyLetters(), "SameLetters compares with upper-case letters only");
-
-// SameWord for an entry of upper-case letters: a character is such a letter
-// in either case exactly when clearing its lower-case bit (0x20) makes it
-// the letter, so no character needs upper-casing.
-bool SameLetters(std::string_view word, std::string_view entry) {
-    if (word.size() != entry.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if ((word[i] & ~0x20) != entry[i]) return false;
-    return true;
-}
+static_assert(OnlyLetters(), "SameWord compares with upper-case letters only");
 
 // Every word of letters goes through the look-up, so instead of a binary
 // search it is a hash table of indices (open addressing, linear probing),
@@ -188,10 +178,12 @@ constexpr std::array<std::uint32_t, kMaxReservedWordLength + 1> kEnds = BuildEnd
 
 }  // namespace
 
+// A character is an entry's letter in either case exactly when clearing its
+// lower-case bit (0x20) makes it that letter, so nothing is upper-cased.
 bool SameWord(std::string_view word, std::string_view entry) {
     if (word.size() != entry.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (UpperChar(word[i]) != entry[i]) return false;
+        if ((word[i] & ~0x20) != entry[i]) return false;
     return true;
 }
 
@@ -210,7 +202,7 @@ const ReservedWord* FindReservedWord(std::string_view word) {
     const std::uint32_t h = Hash(word.size(), firstUpper, lastUpper);
     for (std::size_t slot = h % kSlots; kSlotsTable[slot] != kEmpty; slot = (slot + 1) % kSlots) {
         const ReservedWord& entry = kTable[kSlotsTable[slot]];
-        if (SameLetters(word, entry.Word)) return &entry;
+        if (SameWord(word, entry.Word)) return &entry;
     }
     return nullptr;
 }

@@ -25,8 +25,8 @@ std::span<const ReservedWord> ReservedWordTable();
 // The entry of the word in any letter case; nullptr when it is not in the table.
 const ReservedWord* FindReservedWord(std::string_view word);
 
-// Whether word, in any letter case, is the upper-case entry: letter by
-// letter, once upper-cased.
+// Whether word, in any letter case, is the entry, which is upper-case
+// letters only (A-Z).
 bool SameWord(std::string_view word, std::string_view entry);
 
 // True when the run's language version knows the entry's word as a keyword.

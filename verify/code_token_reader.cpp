@@ -248,9 +248,8 @@ bool IsWord(const CodeToken& t, std::string_view word) {
 }
 
 CodeTokenReader::CodeTokenReader(std::string_view text) {
-    const std::size_t stop = std::min(text.find('\0'), text.find('\x1a'));
     p_ = text.data();
-    end_ = text.data() + std::min(stop, text.size());
+    end_ = text.data() + CodeTextLength(text);
 }
 
 void CodeTokenReader::CountLines(const char* from, const char* to) {

@@ -1,5 +1,7 @@
 #include "code_tokens.h"
 
+#include <algorithm>
+
 #include "code_token_reader.h"
 
 namespace korvelin::verify {
@@ -25,6 +27,11 @@ std::string Describe(const CodeToken& a, const CodeToken& b) {
 }
 
 }  // namespace
+
+std::size_t CodeTextLength(std::string_view text) {
+    const std::string_view beforeNul = text.substr(0, text.find('\0'));
+    return std::min(beforeNul.size(), beforeNul.find('\x1a'));
+}
 
 std::optional<CodeDifference> DifferenceAt(const CodeTokenReader& a, const CodeTokenReader& b,
                                           const TokenPair& at) {

@@ -44,6 +44,10 @@ struct CodeToken {
 
 std::vector<CodeToken> ReadCodeTokens(std::string_view text);
 
+// How much of text is read: what comes before its first NUL or Ctrl-Z, or
+// all of it.
+std::size_t CodeTextLength(std::string_view text);
+
 // Whether t is the word, in any letter case.
 bool IsWord(const CodeToken& t, std::string_view word);
 

@@ -7,14 +7,6 @@ namespace korvelin::verify {
 
 namespace {
 
-// The first NUL or Ctrl-Z in [from, to); to when there is none.
-const char* FirstStop(const char* from, const char* to) {
-    const std::size_t n = std::size_t(to - from);
-    const void* nul = std::memchr(from, '\0', n);
-    const void* ctrlZ = std::memchr(from, '\x1a', nul ? std::size_t(static_cast<const char*>(nul) - from) : n);
-    return static_cast<const char*>(ctrlZ ? ctrlZ : nul ? nul : to);
-}
-
 // Just after the last LF or CR in [from, to); from when there is none. A
 // CR last may be the first half of a CRLF: the gap it stands in then runs
 // to the end, and is read again.
@@ -30,7 +22,7 @@ const char* AfterLastLineEnd(const char* from, const char* to) {
 
 void GrowingText::Written(std::size_t size, bool complete) {
     if (final_) return;
-    const char* stop = FirstStop(data_ + seen_, data_ + size);
+    const char* stop = data_ + seen_ + CodeTextLength({data_ + seen_, size - seen_});
     seen_ = size;
     if (stop != data_ + size) {
         readable_ = std::size_t(stop - data_);

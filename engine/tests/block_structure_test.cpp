@@ -147,9 +147,7 @@ TEST(BlockStructure, ConsumesExactlyTheTokensOfOneStatement) {
     const auto write = host.WriteText();
     const auto newLine = host.WriteNewLine();
     const auto report = host.ReportMessage();
-    korvelin::Run.WriteText = &write;
-    korvelin::Run.WriteNewLine = &newLine;
-    korvelin::Run.ReportMessage = &report;
+    korvelin::Run.Host = {&write, &newLine, nullptr, &report};
     NextToken();
     FormatStatement();
     SetTokenSource(nullptr);

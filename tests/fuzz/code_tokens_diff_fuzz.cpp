@@ -144,7 +144,7 @@ void Check(std::string_view a, std::string_view b, std::size_t pause) {
         stop.LineB = y.Line();
         if (!SameStop(stop, expected)) Fail("the in-step reading stops elsewhere", a, b);
     }
-    if (!SameStop(ReadWhileWritten(a, b, pause), ReadTokenByToken(a, b)))
+    if (!SameStop(ReadWhileWritten(a, b, pause), expected))
         Fail("the reading of a text being written stops elsewhere", a, b);
 }
 
