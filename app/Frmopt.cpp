@@ -193,11 +193,14 @@ void TFrmOptions::CreatePages() {
     const QRect columnFrame{8, 4, 240, 92};
 
     QWidget* page = addPage("Pascal/Delphi version");
-    RadioGroup2 = RadioFrame(page, "RadioGroup2", QStringLiteral("Language"), columnFrame);
-    RbtDelph1AndDelph2 = Radio(page, "RbtDelph1AndDelph2", "Delphi 1.0 and Delphi 2.0", 16, 24);
-    RaBtp6 = Radio(page, "RaBtp6", "Turbo pascal ver. 6.0", 16, 40);
-    RaBV7 = Radio(page, "RaBV7", "Turbo pascal ver. 7.0", 16, 56);
-    RaBStdpas = Radio(page, "RaBStdpas", "Standard pascal", 16, 72);
+    // One button more than the other pages: the frame is a button's row higher.
+    RadioGroup2 = RadioFrame(page, "RadioGroup2", QStringLiteral("Language"),
+                             columnFrame.adjusted(0, 0, 0, 16));
+    RbtDelphiToday = Radio(page, "RbtDelphiToday", "Delphi and FPC today", 16, 24);
+    RbtDelph1AndDelph2 = Radio(page, "RbtDelph1AndDelph2", "Delphi 1.0 and Delphi 2.0", 16, 40);
+    RaBtp6 = Radio(page, "RaBtp6", "Turbo pascal ver. 6.0", 16, 56);
+    RaBV7 = Radio(page, "RaBV7", "Turbo pascal ver. 7.0", 16, 72);
+    RaBStdpas = Radio(page, "RaBStdpas", "Standard pascal", 16, 88);
 
     page = addPage("Resevered words");
     RadioGroup1 = RadioFrame(page, "RadioGroup1", QStringLiteral("Rule"), columnFrame);
@@ -260,6 +263,7 @@ void TFrmOptions::ConnectHandlers() {
         connect(button, &TRadioButton::Click, this,
                 [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
+    onClick(RbtDelphiToday, &TFrmOptions::RbtDelphiTodayClick);
     onClick(RbtDelph1AndDelph2, &TFrmOptions::RbtDelph1AndDelph2Click);
     onClick(RaBtp6, &TFrmOptions::RaBtp6Click);
     onClick(RaBV7, &TFrmOptions::RaBV7Click);
@@ -391,7 +395,7 @@ void TFrmOptions::TabbedNotebook1Click() {
         SelectByValue({RaBSTDAllUpper, RaBSTDAllLower, RabSTDFirstBig, RaBSTDDontChange},
                       WorkingOptions.case_std_directive);
     } else if (page == QLatin1String("Pascal/Delphi version")) {
-        SelectByValue({RaBStdpas, RaBtp6, RaBV7, RbtDelph1AndDelph2},
+        SelectByValue({RaBStdpas, RaBtp6, RaBV7, RbtDelph1AndDelph2, RbtDelphiToday},
                       WorkingOptions.language_version);
         ++InputFills;
         MmoIn->Clear();
@@ -449,6 +453,7 @@ void TFrmOptions::SpESpacesPrLevelChange() {
 // ---- Radio buttons: each stores its value; the case, spacing and line-break
 // buttons also show the effect at once. ----
 
+void TFrmOptions::RbtDelphiTodayClick() { WorkingOptions.language_version = korvelin::DelphiToday; }
 void TFrmOptions::RbtDelph1AndDelph2Click() { WorkingOptions.language_version = korvelin::Delphi; }
 void TFrmOptions::RaBtp6Click() { WorkingOptions.language_version = korvelin::TurboPascal6; }
 void TFrmOptions::RaBV7Click() { WorkingOptions.language_version = korvelin::TurboPascal7; }

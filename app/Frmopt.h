@@ -47,6 +47,7 @@ public:
     TMemo* MmoOut;
 
     QGroupBox* RadioGroup2;
+    TRadioButton* RbtDelphiToday;
     TRadioButton* RbtDelph1AndDelph2;
     TRadioButton* RaBtp6;
     TRadioButton* RaBV7;
@@ -104,6 +105,7 @@ public slots:
     void CancelBtnClick();
     void SpESpacesPrLevelChange();
 
+    void RbtDelphiTodayClick();
     void RbtDelph1AndDelph2Click();
     void RaBtp6Click();
     void RaBV7Click();

@@ -33,7 +33,7 @@ inline constexpr std::size_t kOptionCount = 9;
 // korvelin-fmt's defaults: reserved words and directives lower case;
 // identifiers and predefined types as written, since their case is part of
 // external names, RTTI and streamed forms; spaces, 2 per level, one space,
-// standard line breaks, Delphi.
+// standard line breaks, today's Delphi and FPC.
 inline constexpr std::array<OptionField, kOptionCount> kOptionFields{{
     {"case_reserved_word", "--reserved-words", "upper|lower|first|keep", 3, 0, 1},
     {"case_std_directive", "--directives", "upper|lower|first|keep", 3, 0, 1},
@@ -43,7 +43,7 @@ inline constexpr std::array<OptionField, kOptionCount> kOptionFields{{
     {"number_of_indents", "--indent-size", "", 255, 0, 2},
     {"spacing", "--spacing", "one|keep", 1, 0, 0},
     {"newlining", "--line-breaks", "standard|keep", 1, 0, 0},
-    {"language_version", "--dialect", "pascal|tp6|tp7|delphi", 3, 0, 3},
+    {"language_version", "--dialect", "pascal|tp6|tp7|delphi2|delphi", 4, 0, 4},
 }};
 
 // The nine bytes of a FormatOptions, in record order.

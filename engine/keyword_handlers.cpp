@@ -162,9 +162,9 @@ void Label(std::string_view word) {
     Run.InStatementPart = false;
 }
 
-// After "=" it is a type, in the dialect that knows interface types.
+// After "=" it is a type, in the dialects that know interface types.
 void Interface(std::string_view word) {
-    if (AfterEquals() && Run.Options.language_version == Delphi)
+    if (AfterEquals() && Run.Options.language_version >= Delphi)
         OpenClassBody(word);
     else
         UnitPart(word);

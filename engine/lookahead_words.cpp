@@ -9,12 +9,12 @@ namespace korvelin::lookahead {
 
 namespace {
 
-bool InDelphi() { return Run.Options.language_version == Delphi; }
+bool InDelphi() { return Run.Options.language_version >= Delphi; }
 
 }  // namespace
 
 // The words of later Delphi versions that the table does not hold are
-// keywords here in the Delphi dialect only.
+// keywords here in the Delphi dialects only.
 bool ReadAsKeyword(std::string_view text) {
     if (Run.InAsm || AfterAmpersand()) return false;
     const ReservedWord* entry = FindReservedWord(text);

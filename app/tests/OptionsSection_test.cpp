@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         FittingCase{"number_of_indents=256", true, {0, 0, 0, 0, 0, 7, 7, 7, 7}},
         FittingCase{"number_of_indents=-1", true, {0, 0, 0, 0, 0, 7, 7, 7, 7}},
         FittingCase{"spacing=1", false, {0, 0, 0, 0, 0, 0, 1, 0, 0}},
-        FittingCase{"language_version=4", true, {0, 0, 0, 0, 0, 0, 0, 0, 7}},
+        FittingCase{"language_version=4", false, {0, 0, 0, 0, 0, 0, 0, 0, 4}},
+        FittingCase{"language_version=5", true, {0, 0, 0, 0, 0, 0, 0, 0, 7}},
         // Nothing present: every field reads as 0, "spacing" included.
         FittingCase{"other=1", false, {0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 

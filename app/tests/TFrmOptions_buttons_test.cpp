@@ -26,6 +26,7 @@ constexpr Field kStd = &FormatOptions::case_std_directive;
 constexpr Field kIdent = &FormatOptions::case_identifier;
 
 const RadioCase kRadioCases[] = {
+    {"RbtDelphiToday", "Delphi and FPC today", "Pascal/Delphi version", kLanguage, 4, false},
     {"RbtDelph1AndDelph2", "Delphi 1.0 and Delphi 2.0", "Pascal/Delphi version", kLanguage, 3, false},
     {"RaBtp6", "Turbo pascal ver. 6.0", "Pascal/Delphi version", kLanguage, 1, false},
     {"RaBV7", "Turbo pascal ver. 7.0", "Pascal/Delphi version", kLanguage, 2, false},
@@ -55,7 +56,8 @@ const RadioCase kRadioCases[] = {
 };
 
 int ValueCount(Field field) {
-    return field == kLanguage || field == kReserved || field == kPredef || field == kStd ||
+    if (field == kLanguage) return 5;
+    return field == kReserved || field == kPredef || field == kStd ||
                    field == kIdent
                ? 4
                : 2;

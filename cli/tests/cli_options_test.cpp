@@ -26,7 +26,7 @@ TEST(ParseCommandLine, DefaultsKeepNamesAndLowerKeywords) {
     const CommandLine line = Parse({"a.pas"});
     EXPECT_EQ(line.Do, Action::Format);
     EXPECT_EQ(line.Run, Mode::Print);
-    EXPECT_EQ(OptionsOf(line), (FormatOptions{1, 1, 3, 3, 0, 2, 0, 0, 3}));
+    EXPECT_EQ(OptionsOf(line), (FormatOptions{1, 1, 3, 3, 0, 2, 0, 0, 4}));
     EXPECT_EQ(line.Overrides.Set, 0);
     EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.pas"});
     EXPECT_FALSE(line.Output);
@@ -51,18 +51,19 @@ TEST(ParseCommandLine, NamedFormsSetTheirFields) {
         std::vector<std::string_view> Args;
         FormatOptions Options;
     } cases[] = {
-        {{"--reserved-words", "upper"}, {0, 1, 3, 3, 0, 2, 0, 0, 3}},
-        {{"--directives=first"}, {1, 2, 3, 3, 0, 2, 0, 0, 3}},
-        {{"--types", "lower"}, {1, 1, 1, 3, 0, 2, 0, 0, 3}},
-        {{"--identifiers", "first"}, {1, 1, 3, 2, 0, 2, 0, 0, 3}},
-        {{"--indent", "tabs"}, {1, 1, 3, 3, 1, 2, 0, 0, 3}},
-        {{"--indent-size", "255"}, {1, 1, 3, 3, 0, 255, 0, 0, 3}},
-        {{"--spacing", "keep"}, {1, 1, 3, 3, 0, 2, 1, 0, 3}},
-        {{"--line-breaks", "keep"}, {1, 1, 3, 3, 0, 2, 0, 1, 3}},
+        {{"--reserved-words", "upper"}, {0, 1, 3, 3, 0, 2, 0, 0, 4}},
+        {{"--directives=first"}, {1, 2, 3, 3, 0, 2, 0, 0, 4}},
+        {{"--types", "lower"}, {1, 1, 1, 3, 0, 2, 0, 0, 4}},
+        {{"--identifiers", "first"}, {1, 1, 3, 2, 0, 2, 0, 0, 4}},
+        {{"--indent", "tabs"}, {1, 1, 3, 3, 1, 2, 0, 0, 4}},
+        {{"--indent-size", "255"}, {1, 1, 3, 3, 0, 255, 0, 0, 4}},
+        {{"--spacing", "keep"}, {1, 1, 3, 3, 0, 2, 1, 0, 4}},
+        {{"--line-breaks", "keep"}, {1, 1, 3, 3, 0, 2, 0, 1, 4}},
         {{"--dialect", "tp6"}, {1, 1, 3, 3, 0, 2, 0, 0, 1}},
         {{"--options", "3,2,1,0,1,0,1,1,0"}, {3, 2, 1, 0, 1, 0, 1, 1, 0}},
         {{"--settings", "x.ini"}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {{"--settings", "x.ini", "--dialect", "delphi"}, {1, 1, 1, 1, 1, 1, 1, 1, 3}},
+        {{"--settings", "x.ini", "--dialect", "delphi"}, {1, 1, 1, 1, 1, 1, 1, 1, 4}},
+        {{"--settings", "x.ini", "--dialect", "delphi2"}, {1, 1, 1, 1, 1, 1, 1, 1, 3}},
         {{"--dialect", "delphi", "--settings", "x.ini"}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {{"--options", "0,0,0,0,0,0,0,0,0", "--indent-size", "8"}, {0, 0, 0, 0, 0, 8, 0, 0, 0}},
     };
@@ -126,7 +127,7 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
         {{"--options", "0,0,0,0,0,0,0,0,", "a"}, "--options: '' is not a byte 0..255"},
         {{"--options", "4,0,0,0,0,0,0,0,0", "a"}, "case_reserved_word is 4, out of its range 0..3"},
         {{"--options", "0,0,0,0,2,0,0,0,0", "a"}, "space_or_tab is 2, out of its range 0..1"},
-        {{"--options", "0,0,0,0,0,0,0,0,4", "a"}, "language_version is 4, out of its range 0..3"},
+        {{"--options", "0,0,0,0,0,0,0,0,5", "a"}, "language_version is 5, out of its range 0..4"},
         {{"--settings", "bad", "a"}, "--settings: bad"},
         {{"-o"}, "-o: a value is missing"},
         {{"-o", "", "a"}, "-o: the output file name is empty"},

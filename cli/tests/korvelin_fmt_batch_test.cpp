@@ -130,11 +130,11 @@ TEST_F(FmtDirectory, ProjectSettingsAreFoundUpward) {
         {{"--print-config", "top/src/deep/x.pas"},
          "; from " + top + "/korvelin.ini\n[Options]\ncase_reserved_word=0\ncase_std_directive=1\n"
          "case_predef_type=3\ncase_identifier=3\nspace_or_tab=0\nnumber_of_indents=2\nspacing=0\n"
-         "newlining=0\nlanguage_version=3\n"},
+         "newlining=0\nlanguage_version=4\n"},
         {{"--print-config", "top/repo", "--indent-size", "4"},
          "; no settings file: defaults\n[Options]\ncase_reserved_word=1\ncase_std_directive=1\n"
          "case_predef_type=3\ncase_identifier=3\nspace_or_tab=0\nnumber_of_indents=4\nspacing=0\n"
-         "newlining=0\nlanguage_version=3\n"},
+         "newlining=0\nlanguage_version=4\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.Args, "begin end.\n");

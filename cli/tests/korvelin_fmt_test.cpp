@@ -65,7 +65,7 @@ TEST_F(KorvelinFmt, UsageAndOptionErrorsAreStatusTwo) {
         {{"-o", "", "a.pas"}, "-o: the output file name is empty"},
         {{"--options", "1,2,3", "a.pas"}, "--options: expected nine numbers separated by commas, got 3"},
         {{"--options", "0,0,0,0,0,0,2,0,0", "a.pas"}, "spacing is 2, out of its range 0..1"},
-        {{"--dialect", "tp5", "a.pas"}, "--dialect: expected pascal|tp6|tp7|delphi, not 'tp5'"},
+        {{"--dialect", "tp5", "a.pas"}, "--dialect: expected pascal|tp6|tp7|delphi2|delphi, not 'tp5'"},
         {{"--indent-size=x", "a.pas"}, "--indent-size: 'x' is not a number 0..255"},
         {{"a.pas", "--eol"}, "--eol: a value is missing"},
         {{"--settings", "none.ini", "a.pas"}, "none.ini: cannot open: No such file or directory"},

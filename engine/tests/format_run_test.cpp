@@ -44,7 +44,7 @@ TEST(FormatRun, OptionOutOfRangeIsRefusedBeforeAnything) {
     bad[4].space_or_tab = 2;
     bad[5].spacing = 2;
     bad[6].newlining = 2;
-    bad[7].language_version = 4;
+    bad[7].language_version = 5;
     bad[8].language_version = 200;
     for (const FormatOptions& o : bad) {
         RecordingHost host;

@@ -103,7 +103,7 @@ TEST(LineWriterRun, ACannotOpenWritesNothing) {
 
 TEST(LineWriterRun, OptionsOutOfRangeWriteNothing) {
     FormatOptions bad = kShowcase;
-    bad.language_version = 4;
+    bad.language_version = 5;
     std::string text;
     LineWriter writer(text, "\n");
     bool reported = false;

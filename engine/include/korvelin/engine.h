@@ -33,6 +33,7 @@ enum LanguageVersion : std::uint8_t {
     TurboPascal6 = 1,
     TurboPascal7 = 2,
     Delphi = 3,  // Delphi 1.0 and 2.0
+    DelphiToday = 4,  // today's Delphi and FPC: generics, anonymous methods, attributes ...
 };
 
 // Nine bytes in record order (the order of the settings file too). The fields
