@@ -49,12 +49,22 @@ Next Call(Resume resume, Next what) {
     return what;
 }
 
+// A block closes at whatever ended its list, written where END goes.
+void CloseBlock() {
+    if (Token() != TokEnd) HostReportMessage("{ \"END\" forventet }");
+    IndentLess();
+    RequestNewLine();
+    WriteWord();
+    --Run.BlockDepth;
+}
+
 Next BeginStatement() {
     switch (Token()) {
     case TokBegin:
     case TokAsm:
         WriteWord();
         OpenLevel();
+        ++Run.BlockDepth;
         NextToken();
         return Call(Resume::BlockAfterList, Next::StatementList);
     case TokThen:
@@ -104,11 +114,7 @@ Next Continue(Resume resume) {
         NextToken();
         return Call(Resume::ListAfterStatement, Next::Statement);
     case Resume::BlockAfterList:
-        // A block closes at whatever ended its list, written where END goes.
-        if (Token() != TokEnd) HostReportMessage("{ \"END\" forventet }");
-        IndentLess();
-        RequestNewLine();
-        WriteWord();
+        CloseBlock();
         NextToken();
         return Next::Return;
     case Resume::ThenAfterStatement:
@@ -209,10 +215,40 @@ struct PendingScope {
     ~PendingScope() { Pending.resize(Base); }
 };
 
+void Lay(Next what);
+
+// The statement that holds an anonymous method goes on after its END at its
+// own level, as if the method were not there.
+void CloseAnonymousMethod() {
+    const int i = --Run.AnonymousDepth;
+    Run.IndentLength = Run.AnonymousStatementLevel[i];
+    Run.InParentheses = Run.AnonymousInParentheses[i];
+    Run.InStatementPart = true;
+}
+
+// The body of an anonymous method, laid out where its BEGIN is met, inside
+// the statement that holds it; the token after its END is the statement's.
+void LayAnonymousBody() {
+    WriteWord();
+    OpenLevel();
+    ++Run.BlockDepth;
+    NextToken();
+    Lay(Next::StatementList);
+    CloseBlock();
+    CloseAnonymousMethod();
+}
+
+std::int16_t ReadToken() { return TokenSource ? TokenSource() : Scan(); }
+
 }  // namespace
 
 void NextToken() {
-    Run.CurrentToken = TokenSource ? TokenSource() : Scan();
+    Run.CurrentToken = ReadToken();
+    while (Run.BeginIsAnonymous && Run.CurrentToken == TokBegin) [[unlikely]] {
+        Run.BeginIsAnonymous = false;
+        LayAnonymousBody();
+        Run.CurrentToken = ReadToken();
+    }
     // Empty lines at the end stand between no two pieces of text (what the
     // blocks still open write at the end is layout).
     if (Run.CurrentToken == TokEndOfInput) Run.BlankLinePending = false;

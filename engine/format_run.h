@@ -26,6 +26,7 @@ enum NextWordLayout : std::uint8_t {
 
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
 inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
+inline constexpr int kMaxAnonymousMethods = 32;  // nested deeper, a heading is laid out as any other
 
 // Where a run writes: texts and line ends to Writer when it is set, else to
 // WriteText and WriteNewLine; messages to ReportMessage.
@@ -120,6 +121,56 @@ struct RunState {
     // (keyword Interface and Packed, look-ahead ClassPrefix,
     // InterfaceHeritage and Dispinterface).
     std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
+
+    // Today's Delphi and FPC (language version DelphiToday); in the other
+    // versions these stay at their start values. today_words.cpp unless
+    // said otherwise.
+    // Set by keyword RoutineHeading; cleared with DirectivePlace. Read by
+    // action Semicolon (NoteDeclarationEnd).
+    bool HeadingOpen = false;       // the heading's ";" opens its directive place
+    // Set by NoteDeclarationEnd (action Semicolon), cleared by AfterWord
+    // (action WordAction) at the first word that is no directive of it and
+    // by keyword RoutineHeading. Read by PlacedDirective.
+    std::uint8_t DirectivePlace = 0;  // DirectivePlaceKind
+    // Set by NoteDeclarationEnd, cleared by AfterWord and the action
+    // Identifier: the next word is a directive of the place or ends it.
+    bool DirectiveExpected = false;
+    // Set by PlacedDirective; read by AfterWord.
+    std::uint32_t DirectiveMatch = 0;  // match serial of the last word laid out as a directive
+    // Set by keyword Property; read by PlacedDirective: the word after it is
+    // the property's name.
+    std::uint32_t PropertyMatch = 0;
+    // Set by keyword OpenClassBody; read by PlacedDirective (SEALED and
+    // ABSTRACT after CLASS).
+    std::uint32_t ClassWordMatch = 0;
+    // Set by PlacedDirective for SEALED or ABSTRACT after CLASS; read by
+    // action OpenParen: the ancestor list follows on the heading's line.
+    std::uint32_t ClassModifierMatch = 0;
+    // Raised and lowered by the block structure formatter around the
+    // statements of BEGIN (ASM) and of an anonymous method. Read by keyword
+    // RoutineHeading, Var and Const: inside a block a routine heading is an
+    // anonymous method, VAR and CONST declare in line.
+    std::int16_t BlockDepth = 0;
+    // The anonymous methods open, innermost last: the level of the statement
+    // that holds each and whether it stood in parentheses. Pushed by keyword
+    // RoutineHeading, popped by CloseAnonymousMethod (block_structure.cpp).
+    std::uint8_t AnonymousDepth = 0;
+    std::uint8_t AnonymousStatementLevel[kMaxAnonymousMethods] = {};
+    bool AnonymousInParentheses[kMaxAnonymousMethods] = {};
+    // Set by keyword RoutineHeading for an anonymous method, cleared by
+    // keyword Begin at its BEGIN, which sets BeginIsAnonymous; NextToken
+    // (block_structure.cpp) reads and clears that and lays out the body.
+    bool AnonymousHeadingOpen = false;
+    bool BeginIsAnonymous = false;
+    // Raised by the action Less and lowered by RelOp and ShiftOp
+    // (type_arguments.cpp), zeroed by NoteDeclarationEnd: the lists of type
+    // arguments open.
+    std::uint8_t TypeArgumentDepth = 0;
+    // Set by keyword Reference; read by keyword To.
+    std::uint32_t ReferenceMatch = 0;
+    // Raised and lowered by action Bracket; read by PlacedDirective: a
+    // property's index parameters are names.
+    std::uint8_t BracketDepth = 0;
 
     // Blank lines and trailing comments kept (Choices).
     // Set by NoteSourceLineEnd (action NewLine); read by

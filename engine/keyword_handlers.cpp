@@ -1,6 +1,8 @@
 #include "keyword_handlers.h"
 
+#include "reserved_word_table.h"
 #include "rule_actions.h"
+#include "today_words.h"
 
 namespace korvelin::keyword {
 
@@ -20,6 +22,7 @@ void WordAlone(std::string_view word) { EmitReservedWord(word); }
 // After a heading's semicolon the line break is taken back, so the directive
 // stays on the heading's line.
 void Directive(std::string_view word) {
+    if (today::InToday()) return today::PlacedDirective(word);
     CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
@@ -74,12 +77,17 @@ void Of(std::string_view word) {
 }
 
 void Begin(std::string_view) {
+    Run.HeadingOpen = false;
     if (!Run.InStatementPart) {
         // Close the open declaration section: the body is at the routine's level.
         IndentLess();
         RequestNewLine();
     }
     Run.InStatementPart = true;
+    if (Run.AnonymousHeadingOpen) {
+        Run.AnonymousHeadingOpen = false;
+        Run.BeginIsAnonymous = true;
+    }
     ScannerReturn(TokBegin);
 }
 
@@ -120,8 +128,20 @@ void OpenSection() {
 
 }  // namespace
 
+namespace {
+
+// Today's VAR and CONST among statements declare in line: "var X := 1;",
+// "for var I := ...". An anonymous method's own section comes before its
+// BEGIN.
+bool InLineDeclaration() {
+    return today::InToday() && Run.BlockDepth > 0 && !Run.AnonymousHeadingOpen;
+}
+
+}  // namespace
+
 // Inside a parameter list CONST and VAR are written in line.
 void Const(std::string_view word) {
+    if (InLineDeclaration()) return WordAndSpace(word);
     if (!Run.InParentheses) {
         if (!Run.InStatementPart) IndentLess();
         RequestNewLine();
@@ -138,12 +158,15 @@ void VarLead() {
 }
 
 void Var(std::string_view word) {
+    if (InLineDeclaration()) return WordAndSpace(word);
     if (Run.NextWord != NextWordLeadWritten) VarLead();
     WordAndSpace(word);
     if (!Run.InParentheses) OpenSection();
 }
 
+// "T = type X" is a new type of its own, on the declaration's line.
 void TypeOrUses(std::string_view word) {
+    if (today::InToday() && AfterEquals() && SameWord(word, "TYPE")) return WordAndSpace(word);
     if (!Run.InStatementPart) IndentLess();
     RequestNewLine();
     EmitReservedWord(word);
@@ -188,14 +211,52 @@ void Implementation(std::string_view word) {
     RequestNewLine();
 }
 
+namespace {
+
+// A new heading ends the directives of the one before; its own ";" opens
+// its own.
+void OpenHeading() {
+    Run.DirectivePlace = today::PlaceNone;
+    Run.DirectiveExpected = false;
+    Run.HeadingOpen = true;
+}
+
+}  // namespace
+
+namespace {
+
+// A routine inside an expression: its heading, sections, BEGIN and END one
+// level deeper than the statement that holds it, its statements deeper
+// still. Until its BEGIN it is a routine's declaration part, and its ";"
+// are its own, also inside the statement's parentheses.
+void AnonymousMethod(std::string_view word) {
+    Run.AnonymousStatementLevel[Run.AnonymousDepth] = Run.IndentLength;
+    Run.AnonymousInParentheses[Run.AnonymousDepth] = Run.InParentheses;
+    ++Run.AnonymousDepth;
+    Run.InParentheses = false;
+    Run.AnonymousHeadingOpen = true;
+    IndentMore();
+    RequestNewLine();
+    EmitReservedWord(word);
+    // The level of a declaration section: VAR and BEGIN go one out of it.
+    IndentMore();
+    Run.InStatementPart = false;
+}
+
+}  // namespace
+
 // A procedural type is one also in a class body (a field's type, a nested
 // type).
 void RoutineHeading(std::string_view word) {
+    if (today::InToday()) OpenHeading();
     if (Run.ProcTypePending) {
         Run.ProcTypePending = false;
         EmitReservedWord(word);
         return;
     }
+    if (InLineDeclaration() && Run.NextWord != NextWordLeadWritten &&
+        Run.AnonymousDepth < kMaxAnonymousMethods)
+        return AnonymousMethod(word);
     if (Run.NextWord != NextWordLeadWritten) RoutineLead();
     WordAndSpace(word);
 }
@@ -212,7 +273,9 @@ void RoutineLead() {
     RequestNewLine();
 }
 
+// Today's records have methods and visibility sections as class bodies do.
 void Record(std::string_view word) {
+    if (today::InToday()) Run.InClassBody = true;
     EnterTypeBody();
     EmitReservedWord(word);
     IndentMore();
@@ -237,6 +300,7 @@ void OpenHeritageBody(std::string_view word) {
 void OpenClassBody(std::string_view word) {
     EnterClassBody(word);
     RequestNewLine();
+    Run.ClassWordMatch = CurrentMatchSerial();
 }
 
 namespace {
@@ -290,11 +354,14 @@ void For(std::string_view word) {
 void Property(std::string_view word) {
     WordAndSpace(word);
     Run.InPropertyDecl = true;
+    Run.PropertyMatch = CurrentMatchSerial();
 }
 
 // Outside a property declaration these are calls of Read and Write.
 void ReadOrWrite(std::string_view word) {
-    if (Run.InPropertyDecl)
+    if (today::InToday())
+        today::PlacedDirective(word);
+    else if (Run.InPropertyDecl)
         Spaced(word);
     else
         EmitIdentifier(word);
@@ -311,9 +378,42 @@ void Inline(std::string_view word) {
 
 // Unlike the other directives it keeps a pending line break.
 void Message(std::string_view word) {
+    if (today::InToday()) return today::PlacedDirective(word);
     EmitSpace();
     EmitStdDirective(word);
     EmitSpace();
+}
+
+void TodayDirective(std::string_view word) { today::PlacedDirective(word); }
+
+void Protected(std::string_view word) {
+    if (today::InToday() && Run.InClassBody)
+        VisibilitySection(word);
+    else
+        Directive(word);
+}
+
+void Library(std::string_view word) {
+    if (!today::InToday() || !today::WriteIfDirectiveHere(word)) WordAndSpace(word);
+}
+
+// "reference to procedure ..." is a routine type: its heading goes on.
+void To(std::string_view word) {
+    const bool afterReference = Run.ReferenceMatch != 0 && Run.LastTextMatch == Run.ReferenceMatch;
+    Spaced(word);
+    if (afterReference) Run.ProcTypePending = true;
+}
+
+void Reference(std::string_view word) {
+    EmitIdentifier(word);
+    Run.ReferenceMatch = CurrentMatchSerial();
+}
+
+// After CLASS, the heading of an operator; elsewhere a name.
+void Operator(std::string_view word) {
+    if (Run.NextWord != NextWordLeadWritten) return EmitIdentifier(word);
+    OpenHeading();
+    WordAndSpace(word);
 }
 
 }  // namespace korvelin::keyword

@@ -78,4 +78,12 @@ void ReadOrWrite(std::string_view word);
 void Inline(std::string_view word);
 void Message(std::string_view word);
 
+// Words whose layout today's Delphi and FPC change.
+void TodayDirective(std::string_view word);  // OVERLOAD, STDCALL, DEFAULT ...: a name outside its places
+void Protected(std::string_view word);       // a visibility section there, else a directive
+void Library(std::string_view word);         // a program's kind, or a hint directive
+void To(std::string_view word);              // also "reference to" before a routine type
+void Reference(std::string_view word);
+void Operator(std::string_view word);        // "class operator"
+
 }  // namespace korvelin::keyword

@@ -12,6 +12,8 @@
 #include "parser_tokens.h"
 #include "reserved_word_table.h"
 #include "scanner.h"
+#include "today_words.h"
+#include "type_arguments.h"
 
 namespace korvelin {
 
@@ -108,6 +110,7 @@ void WordAction(std::string_view text) {
         SetInAsm(true);
     }
     Run.NextWord = NextWordOwn;
+    today::AfterWord();
 }
 
 namespace {
@@ -123,10 +126,12 @@ void HeritageType(std::string_view text) {
 }
 
 void Identifier(std::string_view text) {
-    if (Run.InAsm) [[unlikely]]
+    if (Run.InAsm) [[unlikely]] {
         EmitText(text, ClassIdentifier);
-    else
-        EmitIdentifier(text);
+        return;
+    }
+    EmitIdentifier(text);
+    today::AfterWord();
 }
 
 void Comma(std::string_view text) {
@@ -141,18 +146,30 @@ void ProcTypeEquals(std::string_view text) {
 
 // What follows "=" directly may be a type (lookahead_words.h).
 void RelOp(std::string_view text) {
+    if (text == ">" && today::ClosesTypeArguments(text)) return EmitText(text, ClassSymbol);
     WriteSpaced<ClassSymbol>(text);
     if (text == "=") Run.EqualsMatch = CurrentMatchSerial();
 }
 
 void Less(std::string_view text) {
-    if (Run.InInlineCode)
+    if (Run.InInlineCode || today::OpensTypeArguments())
         EmitText(text, ClassSymbol);
     else
         WriteSpaced<ClassSymbol>(text);
 }
 
+// ">>" closes two lists of type arguments.
+void ShiftOp(std::string_view text) {
+    if (text == ">>" && today::ClosesTypeArguments(text)) return EmitText(text, ClassSymbol);
+    WriteSpaced<ClassSymbol>(text);
+}
+
 void OpenParen(std::string_view text) {
+    // "class sealed(TBase)": the ancestor list stays on the heading's line.
+    if (Run.ClassModifierMatch != 0 && Run.LastTextMatch == Run.ClassModifierMatch) {
+        CancelNewLine();
+        Run.HeritageOpen = true;
+    }
     EmitText(text, ClassSymbol);
     Run.InParentheses = true;
     if (Run.InInlineCode) {
@@ -177,15 +194,28 @@ void CloseParen(std::string_view text) {
 
 void Semicolon(std::string_view text) {
     EmitText(text, ClassSymbol);
-    if (Run.InParentheses)
+    if (Run.InParentheses) {
         EmitSpace();
-    else
+    } else {
         ScannerReturn(TokSemicolon);
+        if (today::InToday()) today::NoteDeclarationEnd();
+    }
     Run.InPropertyDecl = false;
 }
 
 // The markers stay alone at the start of their lines, so that the next run
 // sees the same region.
+// Today's dialect counts the brackets: a property's index parameters are
+// names, not its directives.
+void Bracket(std::string_view text) {
+    EmitText(text, ClassSymbol);
+    if (!today::InToday()) return;
+    if (text[0] == '[')
+        ++Run.BracketDepth;
+    else if (Run.BracketDepth > 0)
+        --Run.BracketDepth;
+}
+
 void VerbatimBegin(std::string_view text) {
     if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
@@ -231,6 +261,13 @@ void SpecialChar(std::string_view text) {
     if (text[0] == '@') Run.AtSignMatch = CurrentMatchSerial();
 }
 
+// Today's "&name" is an identifier spelled like a keyword, no fault.
+bool EscapesName(std::string_view text) {
+    if (text[0] != '&' || !today::InToday()) return false;
+    const std::string_view next = ScannerReadAhead();
+    return !next.empty() && output_detail::IsWordChar(next[0]) && !(next[0] >= '0' && next[0] <= '9');
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The UTF-8 byte order mark at the very start of the input.
@@ -248,7 +285,7 @@ bool InByteOrderMark(std::string_view text) {
 // not run into the word before it.
 void IllegalChar(std::string_view text) {
     if (!InByteOrderMark(text)) {
-        HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
+        if (!EscapesName(text)) HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
         if (!Run.NewLinePending && output_detail::IsWordChar(Run.LastOutputChar))
             output_detail::SeparateWords();
     }
@@ -285,7 +322,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleProcTypeEquals, ProcTypeEquals},
     {RuleRelOp, RelOp},
     {RuleLess, Less},
-    {RuleBracket, Write<ClassSymbol>},
+    {RuleBracket, Bracket},
     {RuleAltOpenBracket, Write<ClassSymbol>},
     {RuleAltCloseBracket, Write<ClassSymbol>},
     {RuleOpenParen, OpenParen},
@@ -312,7 +349,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleSpecialChar, SpecialChar},
     {RuleIllegalChar, IllegalChar},
     {RuleCompoundAssign, WriteSpaced<ClassSymbol>},
-    {RuleShiftOp, WriteSpaced<ClassSymbol>},
+    {RuleShiftOp, ShiftOp},
     {RulePower, Write<ClassSymbol>},
     {RuleClassRoutine, lookahead::ClassRoutine},
     {RuleClassVar, lookahead::ClassVar},

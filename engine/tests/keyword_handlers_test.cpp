@@ -1,5 +1,6 @@
 // The reserved-word table, the version rule and the kinds of keywords, run
 // through the real scanner.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,9 +24,15 @@ RecordingHost Format(std::string_view source, const FormatOptions& options) {
     return FormatRecorded(source, options);
 }
 
-TEST(ReservedWordTable, HoldsNinetySixWordsInByteOrder) {
+// The 96 words of the versions up to Delphi 1.0 and 2.0, and today's
+// directives after them.
+TEST(ReservedWordTable, HoldsNinetySixWordsUpToDelphiInByteOrder) {
     const auto table = ReservedWordTable();
-    ASSERT_EQ(table.size(), 96u);
+    const auto upToDelphi = std::count_if(table.begin(), table.end(), [](const ReservedWord& entry) {
+        return entry.FirstVersion <= Delphi;
+    });
+    EXPECT_EQ(upToDelphi, 96);
+    EXPECT_EQ(table.size(), 129u);
     EXPECT_EQ(table.front().Word, "ABSOLUTE");
     EXPECT_EQ(table.back().Word, "XOR");
     for (std::size_t i = 1; i < table.size(); ++i)
