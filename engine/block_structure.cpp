@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "conditional_layout.h"
 #include "format_run.h"
 #include "parser_tokens.h"
 #include "scanner.h"
@@ -244,9 +245,15 @@ std::int16_t ReadToken() { return TokenSource ? TokenSource() : Scan(); }
 
 void NextToken() {
     Run.CurrentToken = ReadToken();
-    while (Run.BeginIsAnonymous && Run.CurrentToken == TokBegin) [[unlikely]] {
-        Run.BeginIsAnonymous = false;
-        LayAnonymousBody();
+    for (;;) {
+        if (conditional::InOtherBranch() && Run.CurrentToken != TokEndOfInput) [[unlikely]] {
+            conditional::LayOtherBranchToken(Run.CurrentToken);
+        } else if (Run.BeginIsAnonymous && Run.CurrentToken == TokBegin) [[unlikely]] {
+            Run.BeginIsAnonymous = false;
+            LayAnonymousBody();
+        } else {
+            break;
+        }
         Run.CurrentToken = ReadToken();
     }
     // Empty lines at the end stand between no two pieces of text (what the

@@ -166,6 +166,14 @@ struct RunState {
     // (type_arguments.cpp), zeroed by NoteDeclarationEnd: the lists of type
     // arguments open.
     std::uint8_t TypeArgumentDepth = 0;
+    // Set by action NewLine; read by the comment actions: a match right
+    // after it stands at column 0.
+    std::uint32_t LineEndMatch = 0;
+    // Changed by conditional_layout.cpp only (at the comment actions): the
+    // conditionals open, and how many of them are in a branch other than
+    // their first. Never part of the layout state a branch restores.
+    std::uint32_t ConditionalDepth = 0;
+    std::uint32_t OtherBranches = 0;
     // Set by keyword Reference; read by keyword To.
     std::uint32_t ReferenceMatch = 0;
     // Raised and lowered by action Bracket; read by PlacedDirective: a

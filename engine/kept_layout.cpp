@@ -40,6 +40,8 @@ void CommentClosed() {
     RequestNewLine();
 }
 
+bool StartsSourceLine() { return !TextOnThisSourceLine(); }
+
 bool BlankStaysOnCodeLine() {
     return Run.Choices.keep_trailing_comments && Run.LineHasText && TextOnThisSourceLine();
 }

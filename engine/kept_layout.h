@@ -15,6 +15,11 @@ void NoteSourceLineEnd();
 void KeepTrailingComment();
 void CommentClosed();
 
+// Whether nothing but blanks came before the current match on its source
+// line (the source's line ends are seen with either choice, and in today's
+// dialect).
+bool StartsSourceLine();
+
 // With the source's blanks written (spacing 1): whether a blank after code
 // stays on the code's line instead of starting the pending line, so that a
 // comment after it can stay there too.

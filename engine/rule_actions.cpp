@@ -12,6 +12,7 @@
 #include "parser_tokens.h"
 #include "reserved_word_table.h"
 #include "scanner.h"
+#include "conditional_layout.h"
 #include "today_words.h"
 #include "type_arguments.h"
 
@@ -51,6 +52,7 @@ void NewLine(std::string_view) {
         UpdateQuietRules();
     }
     NoteSourceLineEnd();
+    Run.LineEndMatch = CurrentMatchSerial();
 }
 
 // A blank is no text of its line: a line of blanks is still an empty line.
@@ -230,10 +232,30 @@ void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
 
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
 
+// Today's compiler directive alone on its source line starts an output line
+// of its own, at column 0 when it stands there; a conditional's changes the
+// layout state before it is written.
+void TodayCommentOpen(std::string_view text) {
+    const bool directive = ScannerReadAhead().starts_with('$');
+    if (directive) conditional::AtCommentOpen();
+    KeepTrailingComment();
+    if (!directive || !StartsSourceLine()) return EmitText(text, ClassComment);
+    if (Run.LineHasText) RequestNewLine();
+    if (!Run.NewLinePending || CurrentMatchSerial() != Run.LineEndMatch + 1)
+        return EmitText(text, ClassComment);
+    const std::uint8_t level = Run.IndentLength;
+    Run.IndentLength = 0;
+    EmitText(text, ClassComment);
+    Run.IndentLength = level;
+}
+
 void CommentOpen(std::string_view text) {
+    if (today::InToday()) [[unlikely]]
+        return TodayCommentOpen(text);
     KeepTrailingComment();
     EmitText(text, ClassComment);
 }
+
 
 void CommentClose(std::string_view text) {
     EmitText(text, ClassComment);
@@ -439,8 +461,10 @@ void UpdateQuietRules() {
     std::uint64_t quiet = QuietRuleActions(Run.Options);
     if (Run.InAsm) quiet &= ~(std::uint64_t(1) << RuleBlank | std::uint64_t(1) << RuleNewLine);
     if (Run.LoneQuoteOnLine) quiet &= ~(std::uint64_t(1) << RuleNewLine);
-    // Kept empty lines and trailing comments need to see the source's lines.
-    if (Run.Choices.keep_blank_lines || Run.Choices.keep_trailing_comments)
+    // Kept empty lines and trailing comments need to see the source's lines,
+    // and so do today's directives on lines of their own.
+    if (Run.Choices.keep_blank_lines || Run.Choices.keep_trailing_comments ||
+        Run.Options.language_version >= DelphiToday)
         quiet &= ~(std::uint64_t(1) << RuleNewLine);
     SetQuietRules(quiet);
 }

@@ -1,0 +1,224 @@
+#include "conditional_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "format_run.h"
+#include "parser_tokens.h"
+#include "reserved_word_table.h"
+#include "scanner.h"
+
+namespace korvelin::conditional {
+
+namespace {
+
+// What a branch starts from and leaves behind: the levels and what is open
+// (sections, type bodies, parentheses, blocks, anonymous methods, the
+// directive places). What was written (the pending line break and the
+// output bookkeeping) is not part of it: the directive itself is text.
+struct LayoutState {
+    std::uint8_t IndentLength;
+    bool InStatementPart, InParentheses, HeritageOpen, VariantPartOpen, InClassBody;
+    bool ProcTypePending, InInlineCode, InPropertyDecl, HelperForPending;
+    bool HeadingOpen, DirectiveExpected, AnonymousHeadingOpen, BeginIsAnonymous;
+    std::uint8_t OfContext, NextWord, DirectivePlace, BracketDepth, TypeArgumentDepth;
+    std::int16_t TypeBodyDepth, BlockDepth;
+    std::uint8_t VariantLevels[kTrackedBodies];
+    std::uint8_t AnonymousDepth;
+    std::uint8_t AnonymousStatementLevel[kMaxAnonymousMethods];
+    bool AnonymousInParentheses[kMaxAnonymousMethods];
+};
+
+LayoutState SavedLayout() {
+    LayoutState s;
+    s.IndentLength = Run.IndentLength;
+    s.InStatementPart = Run.InStatementPart;
+    s.InParentheses = Run.InParentheses;
+    s.HeritageOpen = Run.HeritageOpen;
+    s.VariantPartOpen = Run.VariantPartOpen;
+    s.InClassBody = Run.InClassBody;
+    s.ProcTypePending = Run.ProcTypePending;
+    s.InInlineCode = Run.InInlineCode;
+    s.InPropertyDecl = Run.InPropertyDecl;
+    s.HelperForPending = Run.HelperForPending;
+    s.HeadingOpen = Run.HeadingOpen;
+    s.DirectiveExpected = Run.DirectiveExpected;
+    s.AnonymousHeadingOpen = Run.AnonymousHeadingOpen;
+    s.BeginIsAnonymous = Run.BeginIsAnonymous;
+    s.OfContext = Run.OfContext;
+    s.NextWord = Run.NextWord;
+    s.DirectivePlace = Run.DirectivePlace;
+    s.BracketDepth = Run.BracketDepth;
+    s.TypeArgumentDepth = Run.TypeArgumentDepth;
+    s.TypeBodyDepth = Run.TypeBodyDepth;
+    s.BlockDepth = Run.BlockDepth;
+    std::copy(std::begin(Run.VariantLevels), std::end(Run.VariantLevels), s.VariantLevels);
+    s.AnonymousDepth = Run.AnonymousDepth;
+    std::copy(std::begin(Run.AnonymousStatementLevel), std::end(Run.AnonymousStatementLevel),
+              s.AnonymousStatementLevel);
+    std::copy(std::begin(Run.AnonymousInParentheses), std::end(Run.AnonymousInParentheses),
+              s.AnonymousInParentheses);
+    return s;
+}
+
+void RestoreLayout(const LayoutState& s) {
+    // The indentation only ever holds one kind of fill: its length is its text.
+    Run.IndentLength = s.IndentLength;
+    Run.InStatementPart = s.InStatementPart;
+    Run.InParentheses = s.InParentheses;
+    Run.HeritageOpen = s.HeritageOpen;
+    Run.VariantPartOpen = s.VariantPartOpen;
+    Run.InClassBody = s.InClassBody;
+    Run.ProcTypePending = s.ProcTypePending;
+    Run.InInlineCode = s.InInlineCode;
+    Run.InPropertyDecl = s.InPropertyDecl;
+    Run.HelperForPending = s.HelperForPending;
+    Run.HeadingOpen = s.HeadingOpen;
+    Run.DirectiveExpected = s.DirectiveExpected;
+    Run.AnonymousHeadingOpen = s.AnonymousHeadingOpen;
+    Run.BeginIsAnonymous = s.BeginIsAnonymous;
+    Run.OfContext = s.OfContext;
+    Run.NextWord = s.NextWord;
+    Run.DirectivePlace = s.DirectivePlace;
+    Run.BracketDepth = s.BracketDepth;
+    Run.TypeArgumentDepth = s.TypeArgumentDepth;
+    Run.TypeBodyDepth = s.TypeBodyDepth;
+    Run.BlockDepth = s.BlockDepth;
+    std::copy(std::begin(s.VariantLevels), std::end(s.VariantLevels), Run.VariantLevels);
+    Run.AnonymousDepth = s.AnonymousDepth;
+    std::copy(std::begin(s.AnonymousStatementLevel), std::end(s.AnonymousStatementLevel),
+              Run.AnonymousStatementLevel);
+    std::copy(std::begin(s.AnonymousInParentheses), std::end(s.AnonymousInParentheses),
+              Run.AnonymousInParentheses);
+}
+
+struct Conditional {
+    LayoutState AtStart;
+    LayoutState AtFirstBranchEnd;
+    bool InOtherBranch = false;
+};
+
+// Deeper conditionals are counted, not laid out branch by branch.
+constexpr std::size_t kMaxConditionals = 64;
+
+// The open conditionals of the run, innermost last: the first
+// Run.ConditionalDepth entries (the rest is left over from an earlier run).
+thread_local std::vector<Conditional> Open;
+
+enum class DirectiveKind { Other, Start, Alternative, Finish };
+
+DirectiveKind KindOf(std::string_view ahead) {
+    if (ahead.empty() || ahead[0] != '$') return DirectiveKind::Other;
+    std::size_t n = 1;
+    while (n < ahead.size() && n < 8 && ((ahead[n] | 0x20) >= 'a' && (ahead[n] | 0x20) <= 'z')) ++n;
+    const std::string_view name = ahead.substr(1, n - 1);
+    if (SameWord(name, "IF") || SameWord(name, "IFDEF") || SameWord(name, "IFNDEF") ||
+        SameWord(name, "IFOPT"))
+        return DirectiveKind::Start;
+    if (SameWord(name, "ELSE") || SameWord(name, "ELSEIF")) return DirectiveKind::Alternative;
+    if (SameWord(name, "ENDIF") || SameWord(name, "IFEND")) return DirectiveKind::Finish;
+    return DirectiveKind::Other;
+}
+
+void Start() {
+    const std::uint32_t depth = Run.ConditionalDepth++;
+    if (depth >= kMaxConditionals) return;
+    Open.resize(depth + 1);
+    Open[depth] = Conditional{SavedLayout(), {}, false};
+}
+
+void Alternative() {
+    if (Run.ConditionalDepth == 0 || Run.ConditionalDepth > kMaxConditionals) return;
+    Conditional& c = Open[Run.ConditionalDepth - 1];
+    if (!c.InOtherBranch) {
+        c.AtFirstBranchEnd = SavedLayout();
+        c.InOtherBranch = true;
+        ++Run.OtherBranches;
+    }
+    RestoreLayout(c.AtStart);
+}
+
+void Finish() {
+    if (Run.ConditionalDepth == 0) return;
+    const std::uint32_t depth = --Run.ConditionalDepth;
+    if (depth >= kMaxConditionals) return;
+    const Conditional& c = Open[depth];
+    if (!c.InOtherBranch) return;
+    --Run.OtherBranches;
+    RestoreLayout(c.AtFirstBranchEnd);
+}
+
+}  // namespace
+
+void AtCommentOpen() {
+    switch (KindOf(ScannerReadAhead())) {
+    case DirectiveKind::Other: return;
+    case DirectiveKind::Start: return Start();
+    case DirectiveKind::Alternative: return Alternative();
+    case DirectiveKind::Finish: return Finish();
+    }
+}
+
+bool InOtherBranch() { return Run.OtherBranches != 0; }
+
+void LayOtherBranchToken(std::int16_t token) {
+    const auto word = [] { EmitReservedWord(TokenText()); };
+    const auto open = [] {
+        IndentMore();
+        RequestNewLine();
+    };
+    const auto close = [] {
+        IndentLess();
+        RequestNewLine();
+    };
+    switch (token) {
+    case TokSemicolon:
+        RequestNewLine();
+        break;
+    case TokBegin:
+    case TokAsm:
+    case TokRepeat:
+    case TokTry:
+        Run.BeginIsAnonymous = false;
+        word();
+        open();
+        break;
+    case TokOf:
+        EmitSpace();
+        word();
+        open();
+        break;
+    case TokThen:
+    case TokDo:
+        EmitSpace();
+        word();
+        EmitSpace();
+        break;
+    case TokElse:
+        RequestNewLine();
+        word();
+        EmitSpace();
+        break;
+    case TokFinally:
+    case TokExcept:
+        close();
+        word();
+        open();
+        break;
+    case TokEnd:
+        close();
+        word();
+        break;
+    case TokUntil:
+        close();
+        word();
+        EmitSpace();
+        break;
+    default:
+        word();
+        EmitSpace();
+        break;
+    }
+}
+
+}  // namespace korvelin::conditional
