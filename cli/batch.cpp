@@ -22,6 +22,7 @@ struct FileOutcome {
     std::size_t Bytes = 0;
     bool Changed = false;
     bool Failed = false;
+    bool HasMessages = false;  // the engine's
     bool Done = false;
 };
 
@@ -40,6 +41,7 @@ FileOutcome FormatOne(const CommandLine& line, const BatchFile& file) {
     outcome.Bytes = source.size();
     FormatSource(file.Request, source, result);
     outcome.Err = result.Messages;
+    outcome.HasMessages = !result.Messages.empty();
     if (!result.Refusal.empty()) {
         outcome.Err += result.Refusal + "\n";
         outcome.Failed = true;
@@ -123,7 +125,7 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
     }
 
     Progress progress(!line.Quiet && files.size() > kProgressFrom && ::isatty(2), files.size());
-    std::size_t changed = 0, failed = earlyErrors.size(), bytes = 0;
+    std::size_t changed = 0, failed = earlyErrors.size(), withMessages = 0, bytes = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileOutcome outcome;
         {
@@ -141,6 +143,7 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
         bytes += outcome.Bytes;
         changed += outcome.Changed && !outcome.Failed;
         failed += outcome.Failed;
+        withMessages += outcome.HasMessages;
         if (!outcome.Err.empty() || !outcome.Out.empty()) progress.Clear();
         std::fputs(outcome.Err.c_str(), stderr);
         std::fwrite(outcome.Out.data(), 1, outcome.Out.size(), stdout);
@@ -150,10 +153,13 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
     progress.Clear();
     std::fflush(stdout);
     const std::size_t seen = files.size();
-    std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed\n", seen,
+    // Files with messages are named only when there are some.
+    const std::string messages =
+        withMessages ? ", " + std::to_string(withMessages) + " with messages" : std::string();
+    std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed%s\n", seen,
                  seen == 1 ? "" : "s", changed,
                  line.Run == Mode::InPlace ? "reformatted" : "would be reformatted",
-                 seen - changed - (failed - earlyErrors.size()), failed);
+                 seen - changed - (failed - earlyErrors.size()), failed, messages.c_str());
     if (std::ferror(stdout)) {
         std::fprintf(stderr, "korvelin-fmt: cannot write the standard output\n");
         return 3;

@@ -13,7 +13,7 @@ struct FormatRequest {
     FormatOptions Options;
     LineEnd Eol = LineEnd::Input;
     bool Verify = true;
-    FormatChoices Choices{true, true};
+    FormatChoices Choices{true, true, true};
 };
 
 struct FormattedSource {

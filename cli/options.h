@@ -48,7 +48,7 @@ struct CommandLine {
     std::optional<std::string> Output;    // standard output when absent
     std::optional<std::string> StdinPath; // the name standard input goes by
     LineEnd Eol = LineEnd::Input;
-    FormatChoices Choices{true, true};    // blank lines and trailing comments kept
+    FormatChoices Choices{true, true, true};    // blank lines and trailing comments kept, messages explained
     int Jobs = 0;                         // 0: one per processor
     bool Quiet = false;
     bool Verify = true;

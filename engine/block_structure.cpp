@@ -52,7 +52,7 @@ Next Call(Resume resume, Next what) {
 
 // A block closes at whatever ended its list, written where END goes.
 void CloseBlock() {
-    if (Token() != TokEnd) HostReportMessage("{ \"END\" forventet }");
+    if (Token() != TokEnd) ReportBlockFault("{ \"END\" forventet }", "END");
     IndentLess();
     RequestNewLine();
     WriteWord();
@@ -131,7 +131,7 @@ Next Continue(Resume resume) {
         IndentLess();
         return Next::Return;
     case Resume::RepeatAfterList:
-        if (Token() != TokUntil) HostReportMessage("{ \"UNTIL\" expected }");
+        if (Token() != TokUntil) ReportBlockFault("{ \"UNTIL\" expected }", "UNTIL");
         IndentLess();
         WriteWord();
         EmitSpace();

@@ -161,7 +161,7 @@ std::int16_t FormatAttachedInput() {
         // A closing word that nothing open expects: say so, keep the word and
         // go on, so that the rest of the file is not lost.
         while (Run.CurrentToken != TokEndOfInput) {
-            HostReportMessage("{ \"" + UpperText(TokenText()) + "\" unexpected }");
+            ReportBlockFault("{ \"" + UpperText(TokenText()) + "\" unexpected }", {});
             EmitReservedWord(TokenText());
             NextToken();
             FormatStatementList();
@@ -288,6 +288,29 @@ void HostWriteNewLine() {
 
 void HostReportMessage(std::string_view text) {
     (*Run.Host.ReportMessage)(text.substr(0, kMaxHostText));
+}
+
+namespace {
+
+// What the block structure met: the word, or the end of the input.
+std::string MetText() {
+    if (Run.CurrentToken == TokEndOfInput) return "the end of the input";
+    return "\"" + UpperText(TokenText()) + "\"";
+}
+
+}  // namespace
+
+void ReportBlockFault(std::string_view designText, std::string_view expected) {
+    if (!Run.Choices.explained_messages) return HostReportMessage(designText);
+    const std::uint32_t line = ScannerLineNumber();
+    if (line == Run.BlockFaultLine) return;
+    Run.BlockFaultLine = line;
+    const std::string what = expected.empty()
+                                 ? MetText() + " unexpected: nothing open ends here"
+                                 : "\"" + std::string(expected) + "\" expected before " + MetText();
+    HostReportMessage(what +
+                      "; the layout after this line may be off (lines between {-} and {+} are "
+                      "kept as they stand)");
 }
 
 // Assembler keeps its own blanks: a space there could split an operand.

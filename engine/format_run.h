@@ -196,6 +196,8 @@ struct RunState {
     // kept_layout.cpp, from the comment actions).
     bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
+    // Set and read by ReportBlockFault: the input line of its last message.
+    std::uint32_t BlockFaultLine = 0;
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
@@ -236,6 +238,10 @@ extern thread_local constinit RunState Run;
 inline void HostWriteText(std::string_view text, TokenClass cls);
 void HostWriteNewLine();
 void HostReportMessage(std::string_view text);
+// A fault of the block structure: the design's text, or with explained
+// messages what was expected before what (or what was unexpected), once per
+// input line.
+void ReportBlockFault(std::string_view designText, std::string_view expected);
 
 // Whether nothing but blanks and line ends came since the last "=" (and a
 // PACKED after it): a CLASS or INTERFACE here is the type being declared.

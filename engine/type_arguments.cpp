@@ -23,14 +23,17 @@ constexpr bool MayFollowArguments(char c) {
 }
 
 // The text after "<": names, dots, commas, blanks and nested lists up to
-// the matching ">" (in declarations also the ":" of constraints); among
-// statements the ">" must be followed by what may follow a list.
+// the matching ">"; among statements the ">" must be followed by what may
+// follow a list. A declaration's list may also hold the ":" of constraints
+// and go on over lines: there, reaching the end of what the scanner holds
+// without a character no list holds is enough.
 bool ListAhead(bool amongStatements) {
     const std::string_view ahead = ScannerReadAhead();
     int depth = 1;
     for (std::size_t i = 0; i < ahead.size(); ++i) {
         const char c = ahead[i];
         if (output_detail::IsWordChar(c) || IsBlank(c) || c == '.' || c == ',') continue;
+        if (c == '\n' && !amongStatements) continue;
         if (c == '<') {
             ++depth;
         } else if (c == '>') {
@@ -43,7 +46,7 @@ bool ListAhead(bool amongStatements) {
             return false;
         }
     }
-    return false;
+    return !amongStatements;
 }
 
 }  // namespace

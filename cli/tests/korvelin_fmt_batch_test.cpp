@@ -28,6 +28,16 @@ protected:
     }
 };
 
+// The summary counts the files with messages when there are some.
+TEST_F(Batch, SummaryCountsTheFilesWithMessages) {
+    Write("odd.pas", "!\n");
+    const ProcessResult r = Run({"--check", "notes.txt", "b.pp", "odd.pas"});
+    EXPECT_EQ(r.Out, "notes.txt\n");
+    EXPECT_EQ(r.Err, "odd.pas:1: ILLEGAL CHARACTER: !\n"
+                     "korvelin-fmt: 3 files: 1 would be reformatted, 2 unchanged, 0 failed, 1 with messages\n");
+    EXPECT_EQ(r.Status, 1);
+}
+
 TEST_F(Batch, CheckAndDiffListWhatWouldChangeInSortedOrder) {
     const std::string summary = "korvelin-fmt: 5 files: 4 would be reformatted, 1 unchanged, 0 failed\n";
     const struct {

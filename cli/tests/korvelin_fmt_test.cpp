@@ -33,7 +33,14 @@ TEST_F(KorvelinFmt, EngineMessagesGoToStandardErrorAfterTheFileAndLine) {
     const ProcessResult r = Run({"--no-verify", "m.pas"});
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Out, "\nbegin\n  a!b\n\n");
-    EXPECT_EQ(r.Err, "m.pas:2: ILLEGAL CHARACTER: !\nm.pas:2: { \"END\" forventet }\n");
+    EXPECT_EQ(r.Err, "m.pas:2: ILLEGAL CHARACTER: !\nm.pas:2: \"END\" expected before the end of the "
+                     "input; the layout after this line may be off (lines between {-} and {+} are "
+                     "kept as they stand)\n");
+    // One message per place: the three ENDs of one line that nothing opened.
+    Write("u.pas", "begin\n  a\nend; end; end; end.\n");
+    EXPECT_EQ(Run({"--no-verify", "u.pas"}).Err,
+              "u.pas:3: \"END\" unexpected: nothing open ends here; the layout after this line "
+              "may be off (lines between {-} and {+} are kept as they stand)\n");
     EXPECT_EQ(Run({"--no-verify", "-"}, "a!").Err, "-:1: ILLEGAL CHARACTER: !\n");
     EXPECT_EQ(Run({"--no-verify", "--stdin-filepath", "src/x.pas", "-"}, "a!").Err,
               "src/x.pas:1: ILLEGAL CHARACTER: !\n");

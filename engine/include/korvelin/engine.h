@@ -58,6 +58,9 @@ static_assert(sizeof(FormatOptions) == 9);
 struct FormatChoices {
     bool keep_blank_lines = false;        // newlining 0: empty source lines between code give one empty output line
     bool keep_trailing_comments = false;  // a comment after code on its source line stays on that output line
+    // The block structure's messages in English, naming the place and the
+    // cause, at most one per input line; off, the design's texts.
+    bool explained_messages = false;
 };
 
 // Every byte within its field's range (number_of_indents takes any byte).
