@@ -24,8 +24,8 @@ constexpr bool MayFollowArguments(char c) {
 
 // The text after "<": names, dots, commas, blanks and nested lists up to
 // the matching ">"; among statements the ">" must be followed by what may
-// follow a list. A declaration's list may also hold the ":" of constraints
-// and go on over lines: there, reaching the end of what the scanner holds
+// follow a list. Lists go on over lines; a declaration's may also hold the
+// ":" of constraints, and there reaching the end of what the scanner holds
 // without a character no list holds is enough.
 bool ListAhead(bool amongStatements) {
     const std::string_view ahead = ScannerReadAhead();
@@ -33,7 +33,7 @@ bool ListAhead(bool amongStatements) {
     for (std::size_t i = 0; i < ahead.size(); ++i) {
         const char c = ahead[i];
         if (output_detail::IsWordChar(c) || IsBlank(c) || c == '.' || c == ',') continue;
-        if (c == '\n' && !amongStatements) continue;
+        if (c == '\n') continue;
         if (c == '<') {
             ++depth;
         } else if (c == '>') {

@@ -3,7 +3,9 @@
 // characters, a second run, unit layout; no crash, hang or fatal error) and
 // compares the failures with the list of known ones.
 //   korvelin-corpus-check --fmt KORVELIN_FMT --known LIST [--write-known]
-//                         [--jobs N] [--timeout SECONDS] NAME=DIR...
+//                         [--block-messages] [--jobs N] [--timeout SECONDS] NAME=DIR...
+// --block-messages also fails a run under korvelin-fmt's defaults that
+// reports a message of the block structure.
 // Files are named NAME/path-in-DIR. Exit 0 when the failures are exactly the
 // listed ones (or, with --write-known, after writing the list), 1 otherwise,
 // 2 on a usage error.
@@ -64,6 +66,7 @@ struct Config {
     std::string Fmt;
     std::string Known;
     bool WriteKnown = false;
+    bool BlockMessages = false;
     unsigned Jobs = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     int Timeout = 60;
     std::vector<std::pair<std::string, fs::path>> Roots;
@@ -72,7 +75,8 @@ struct Config {
 bool IsPascalSource(const fs::path& path) {
     std::string ext = path.extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".pas" || ext == ".pp" || ext == ".inc" || ext == ".lpr" || ext == ".dpr";
+    return ext == ".pas" || ext == ".pp" || ext == ".inc" || ext == ".lpr" || ext == ".dpr" ||
+           ext == ".dpk";
 }
 
 std::vector<CorpusFile> FindFiles(const Config& config) {
@@ -111,7 +115,8 @@ class Worker {
 public:
     Worker(const Config& config, const fs::path& dir, unsigned id)
         : config_(config), first_((dir / ("first-" + std::to_string(id))).string()),
-          second_((dir / ("second-" + std::to_string(id))).string()) {}
+          second_((dir / ("second-" + std::to_string(id))).string()),
+          messages_((dir / ("messages-" + std::to_string(id))).string()) {}
 
     void Check(const CorpusFile& file, FileResult& result) {
         std::string source;
@@ -136,11 +141,17 @@ private:
     void CheckSet(const CorpusFile& file, const std::string& source, const OptionSet& set,
                   FileResult& result, std::size_t s) {
         auto& faults = result.Faults[s];
+        const bool readMessages = config_.BlockMessages && !set.Options;
         const FormatterRun run = RunFormatter(config_.Fmt, Args(set, file.Path.string()), first_,
-                                              config_.Timeout);
+                                              config_.Timeout, readMessages ? messages_ : "");
         if (auto fault = RunOutcomeFault(run, "korvelin-fmt")) {
             faults.push_back(*fault);
             return;
+        }
+        if (readMessages) {
+            std::string messages;
+            ReadWholeFile(messages_, messages);
+            if (auto f = BlockMessageFault(messages)) faults.push_back({"messages", *f});
         }
         std::string formatted;
         ReadWholeFile(first_, formatted);
@@ -166,7 +177,7 @@ private:
     }
 
     const Config& config_;
-    const std::string first_, second_;
+    const std::string first_, second_, messages_;
 };
 
 std::vector<FileResult> CheckAll(const Config& config, const std::vector<CorpusFile>& files) {
@@ -204,12 +215,12 @@ Report Collect(const std::vector<CorpusFile>& files, const std::vector<FileResul
 }
 
 void PrintSummary(const std::vector<CorpusFile>& files, const std::vector<FileResult>& results,
-                  const Report& report, double seconds) {
+                  const Report& report, double seconds, bool blockMessages) {
     const auto units = std::count_if(results.begin(), results.end(), [](const FileResult& r) { return r.Unit; });
     std::printf("corpus-check: %zu files (%ld units with an implementation part) x %zu option sets in %.0f s\n",
                 files.size(), long(units), kSets, seconds);
-    std::printf("  %-20s %7s %7s %7s %7s %7s %7s  %s\n", "failing runs", "tokens", "bytes", "layout",
-                "unstbl", "fatal", "other", "idempotent");
+    std::printf("  %-20s %7s %7s %7s %7s %7s %7s %7s  %s\n", "failing runs", "tokens", "bytes", "layout",
+                "unstbl", "blocks", "fatal", "other", "idempotent");
     for (std::size_t s = 0; s < kSets; ++s) {
         const std::string set = kOptionSets[s].Name();
         auto count = [&](const char* check) {
@@ -220,10 +231,12 @@ void PrintSummary(const std::vector<CorpusFile>& files, const std::vector<FileRe
         const long other = count("crash") + count("hang") + count("failed");
         const auto unstable = std::count_if(results.begin(), results.end(),
                                             [&](const FileResult& r) { return r.Unstable[s]; });
-        std::printf("  %-20s %7ld %7ld %7s %7s %7ld %7ld  %.2f %%\n", set.c_str(), long(count("tokens")),
+        const bool messagesRead = blockMessages && !kOptionSets[s].Options;
+        std::printf("  %-20s %7ld %7ld %7s %7s %7s %7ld %7ld  %.2f %%\n", set.c_str(), long(count("tokens")),
                     long(count("bytes")),
                     kOptionSets[s].Strict ? std::to_string(count("layout")).c_str() : "-",
                     kOptionSets[s].Strict ? std::to_string(count("idempotence")).c_str() : "-",
+                    messagesRead ? std::to_string(count("messages")).c_str() : "-",
                     long(count("fatal")), other,
                     100.0 * double(long(files.size()) - long(unstable)) / double(std::max<std::size_t>(1, files.size())));
     }
@@ -260,7 +273,8 @@ int Compare(const Report& report, const KnownFailures& known, const std::string&
 
 int Usage(const char* why) {
     std::fprintf(stderr, "korvelin-corpus-check: %s\nusage: korvelin-corpus-check --fmt KORVELIN_FMT "
-                 "--known LIST [--write-known] [--jobs N] [--timeout SECONDS] NAME=DIR...\n", why);
+                 "--known LIST [--write-known] [--block-messages] [--jobs N] [--timeout SECONDS] "
+                 "NAME=DIR...\n", why);
     return 2;
 }
 
@@ -274,6 +288,7 @@ int main(int argc, char** argv) {
         if (arg == "--fmt") config.Fmt = value();
         else if (arg == "--known") config.Known = value();
         else if (arg == "--write-known") config.WriteKnown = true;
+        else if (arg == "--block-messages") config.BlockMessages = true;
         else if (arg == "--jobs") config.Jobs = unsigned(std::max(1, std::atoi(value().c_str())));
         else if (arg == "--timeout") config.Timeout = std::max(1, std::atoi(value().c_str()));
         else if (const auto eq = arg.find('='); eq != std::string::npos && eq > 0)
@@ -286,19 +301,26 @@ int main(int argc, char** argv) {
     for (const auto& [name, root] : config.Roots)
         if (!fs::is_directory(root)) return Usage(("no corpus at " + root.string()).c_str());
     try {
-        const KnownFailures known = config.WriteKnown ? KnownFailures{} : ReadKnownFailures(config.Known);
+        // A list rewritten keeps the causes written by hand for the runs that
+        // still fail.
+        const bool listed = !config.WriteKnown || fs::exists(config.Known);
+        const KnownFailures known = listed ? ReadKnownFailures(config.Known) : KnownFailures{};
         const auto start = std::chrono::steady_clock::now();
         const std::vector<CorpusFile> files = FindFiles(config);
         const std::vector<FileResult> results = CheckAll(config, files);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const Report report = Collect(files, results);
-        PrintSummary(files, results, report, seconds);
+        PrintSummary(files, results, report, seconds, config.BlockMessages);
         if (!config.WriteKnown) return Compare(report, known, config.Known);
-        WriteKnownFailures(config.Known, report.Failures,
+        KnownFailures failures = report.Failures;
+        for (auto& [key, cause] : failures)
+            if (const auto old = known.find(key); old != known.end()) cause = old->second;
+        WriteKnownFailures(config.Known, failures,
                            "# Corpus runs known to fail a check: check, option set, file, cause.\n"
-                           "# Written by 'make corpus-known'; the corpus check fails on any other\n"
-                           "# failure and on any entry here that passes.\n");
-        std::printf("corpus-check: wrote %zu known failures to %s\n", report.Failures.size(),
+                           "# Written by 'make corpus-known', which keeps a cause written here by hand\n"
+                           "# for a run that still fails; the corpus check fails on any other failure\n"
+                           "# and on any entry here that passes.\n");
+        std::printf("corpus-check: wrote %zu known failures to %s\n", failures.size(),
                     config.Known.c_str());
         return 0;
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "corpus_checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,24 @@ std::optional<Fault> UnitLayoutFault(std::string_view source, std::string_view f
     if (finalEnd && Column(formatted, *finalEnd) != 0)
         return Fault{"end", "END. at column " + std::to_string(Column(formatted, *finalEnd)) +
                                 " of formatted line " + std::to_string(finalEnd->Line)};
+    return std::nullopt;
+}
+
+std::optional<Fault> BlockMessageFault(std::string_view messages) {
+    for (std::size_t start = 0; start < messages.size();) {
+        const std::size_t end = std::min(messages.find('\n', start), messages.size());
+        const std::string_view line = messages.substr(start, end - start);
+        start = end + 1;
+        for (const std::string_view kind : {"expected", "unexpected"}) {
+            const std::size_t at = line.find("\" " + std::string(kind) + (kind == "expected" ? " before " : ": "));
+            const std::size_t open =
+                at == std::string_view::npos || at == 0 ? std::string_view::npos : line.rfind('"', at - 1);
+            if (open == std::string_view::npos) continue;
+            std::string word(line.substr(open + 1, at - open - 1));
+            for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+            return Fault{word + "-" + std::string(kind), std::string(line)};
+        }
+    }
     return std::nullopt;
 }
 

@@ -30,4 +30,9 @@ bool IsUnitWithImplementation(std::string_view source);
 // "END." at the start of their lines.
 std::optional<Fault> UnitLayoutFault(std::string_view source, std::string_view formatted);
 
+// korvelin-fmt's messages (its standard error) hold none of the block
+// structure's: "X" expected before ..., "X" unexpected. The cause is the
+// word and what became of it ("end-expected", "else-unexpected").
+std::optional<Fault> BlockMessageFault(std::string_view messages);
+
 }  // namespace korvelin::corpus

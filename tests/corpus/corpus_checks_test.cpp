@@ -72,6 +72,31 @@ TEST(CorpusChecks, UnitLayoutWantsImplementationAndEndAtTheLineStart) {
     EXPECT_FALSE(IsUnitWithImplementation("{ unit } program P; implementation"));
 }
 
+TEST(CorpusChecks, BlockMessageFaultNamesTheWordAndWhatBecameOfIt) {
+    constexpr std::string_view kOff = "; the layout after this line may be off";
+    const struct {
+        std::string Messages;
+        const char* Cause;
+    } cases[] = {
+        {"", ""},
+        {"a.pas:3: ILLEGAL CHARACTER: !\n", ""},
+        {"a.pas:3: ILLEGAL CHARACTER: !\na.pas:9: \"END\" expected before \"ELSE\"" + std::string(kOff) + "\n",
+         "end-expected"},
+        {"a.pas:9: \"UNTIL\" expected before the end of the input" + std::string(kOff) + "\n", "until-expected"},
+        {"a.pas:4: \"ELSE\" unexpected: nothing open ends here" + std::string(kOff) + "\n", "else-unexpected"},
+    };
+    for (const auto& c : cases) {
+        const auto fault = BlockMessageFault(c.Messages);
+        if (*c.Cause == '\0') {
+            EXPECT_FALSE(fault) << c.Messages;
+            continue;
+        }
+        ASSERT_TRUE(fault) << c.Messages;
+        EXPECT_EQ(fault->Cause, c.Cause);
+        EXPECT_EQ(fault->Detail + "\n", c.Messages.substr(c.Messages.rfind("a.pas")));
+    }
+}
+
 TEST(KnownFailures, WritesWhatItReadsAndRefusesMalformedLines) {
     const std::string path = testing::TempDir() + "known-failures-test";
     const KnownFailures failures{

@@ -1,6 +1,6 @@
 #pragma once
 // Runs korvelin-fmt on one file as a child process, with a time limit, its
-// standard output going to a file.
+// standard output (and, if asked, its standard error) going to a file.
 #include <string>
 #include <vector>
 
@@ -11,8 +11,10 @@ struct FormatterRun {
     int Code = 0;   // the exit status, or the signal
 };
 
-// args follow the program name; stdin and stderr are /dev/null.
+// args follow the program name; stdin is /dev/null, and so is stderr
+// unless errorPath names a file for it.
 FormatterRun RunFormatter(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& outputPath, int timeoutSeconds);
+                          const std::string& outputPath, int timeoutSeconds,
+                          const std::string& errorPath = {});
 
 }  // namespace korvelin::corpus
