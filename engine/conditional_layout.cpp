@@ -138,25 +138,30 @@ void Alternative() {
     RestoreLayout(c.AtStart);
 }
 
-void Finish() {
-    if (Run.ConditionalDepth == 0) return;
+// The directive itself stands at the level its conditional began at.
+int Finish() {
+    if (Run.ConditionalDepth == 0) return -1;
     const std::uint32_t depth = --Run.ConditionalDepth;
-    if (depth >= kMaxConditionals) return;
+    if (depth >= kMaxConditionals) return -1;
     const Conditional& c = Open[depth];
-    if (!c.InOtherBranch) return;
+    if (!c.InOtherBranch) return -1;
     --Run.OtherBranches;
     RestoreLayout(c.AtFirstBranchEnd);
+    const int after = Run.IndentLength;
+    Run.IndentLength = c.AtStart.IndentLength;
+    return after;
 }
 
 }  // namespace
 
-void AtCommentOpen() {
+int AtCommentOpen() {
     switch (KindOf(ScannerReadAhead())) {
-    case DirectiveKind::Other: return;
-    case DirectiveKind::Start: return Start();
-    case DirectiveKind::Alternative: return Alternative();
+    case DirectiveKind::Other: break;
+    case DirectiveKind::Start: Start(); break;
+    case DirectiveKind::Alternative: Alternative(); break;
     case DirectiveKind::Finish: return Finish();
     }
+    return -1;
 }
 
 bool InOtherBranch() { return Run.OtherBranches != 0; }

@@ -11,10 +11,10 @@
 
 namespace korvelin::conditional {
 
-// At the "{" of a comment (at, blanks after, its source line's start when
-// onOwnLine): a conditional's directive changes the layout state, before
-// the directive itself is written.
-void AtCommentOpen();
+// At the "{" of a comment: a conditional's directive changes the layout
+// state before the directive itself is written. The level to take once its
+// "{" is written, or -1 when it stays.
+int AtCommentOpen();
 
 // Whether the tokens read now belong to a branch other than a
 // conditional's first.

@@ -176,6 +176,10 @@ struct RunState {
     std::uint32_t OtherBranches = 0;
     // Set by keyword Reference; read by keyword To.
     std::uint32_t ReferenceMatch = 0;
+    // Set by action Bracket at an attribute's "[" and cleared at its "]",
+    // which sets AttributeEndMatch; keyword RoutineLead reads that.
+    bool AttributeOpen = false;
+    std::uint32_t AttributeEndMatch = 0;
     // Raised and lowered by action Bracket; read by PlacedDirective: a
     // property's index parameters are names.
     std::uint8_t BracketDepth = 0;

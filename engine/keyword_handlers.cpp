@@ -267,9 +267,10 @@ void RoutineLead() {
         return;
     }
     // InStatementPart stays as it is: after a routine's body the next
-    // heading stays at the level of that body's END.
+    // heading stays at the level of that body's END. Its attributes stand
+    // on the lines before it.
     if (!Run.InStatementPart) IndentLess();
-    BreakLineNow();
+    if (Run.AttributeEndMatch == 0 || Run.LastTextMatch != Run.AttributeEndMatch) BreakLineNow();
     RequestNewLine();
 }
 

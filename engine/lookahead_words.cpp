@@ -103,8 +103,8 @@ void Dispinterface(std::string_view text) {
 }
 
 // STRICT is laid out, and cased, as the visibility word after it: PRIVATE
-// is a section in a class body and a directive elsewhere, PROTECTED always
-// a directive.
+// is a section in a class body and a directive elsewhere, PROTECTED a
+// directive before today's dialect.
 void StrictPrivate(std::string_view text) {
     if (!ReadAsKeyword(text)) return WordAction(text);
     if (!Run.InClassBody) {
@@ -116,7 +116,9 @@ void StrictPrivate(std::string_view text) {
     Run.NextWord = NextWordLeadWritten;
 }
 
+// Today's PROTECTED is a section as PRIVATE is.
 void StrictProtected(std::string_view text) {
+    if (Run.Options.language_version >= DelphiToday) return StrictPrivate(text);
     if (!ReadAsKeyword(text)) return WordAction(text);
     keyword::Directive(text);
     Done();

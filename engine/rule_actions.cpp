@@ -207,15 +207,40 @@ void Semicolon(std::string_view text) {
 
 // The markers stay alone at the start of their lines, so that the next run
 // sees the same region.
+// An attribute of today's dialect: a "[" that starts a declaration's line,
+// or a parameter's place in a declaration's parameter list.
+bool OpensAttribute() {
+    if (Run.BracketDepth != 0 || (Run.BlockDepth != 0 && !Run.AnonymousHeadingOpen)) return false;
+    return Run.NewLinePending || (Run.InParentheses && (Run.LastOutputChar == '(' || Run.LastOutputChar == ' '));
+}
+
+// Attributes stay where the source put them: a line of their own ends
+// with them, and a word after one on its line stays after a blank.
+void CloseAttribute() {
+    Run.AttributeOpen = false;
+    Run.AttributeEndMatch = CurrentMatchSerial();
+    for (const char c : ScannerReadAhead()) {
+        if (c == ' ' || c == '\t') continue;
+        if (c == '\n') return RequestNewLine();
+        if (output_detail::IsWordChar(c)) EmitSpace();
+        return;
+    }
+    RequestNewLine();
+}
+
 // Today's dialect counts the brackets: a property's index parameters are
 // names, not its directives.
 void Bracket(std::string_view text) {
-    EmitText(text, ClassSymbol);
-    if (!today::InToday()) return;
-    if (text[0] == '[')
+    if (!today::InToday()) return EmitText(text, ClassSymbol);
+    if (text[0] == '[') {
+        if (OpensAttribute()) Run.AttributeOpen = true;
+        EmitText(text, ClassSymbol);
         ++Run.BracketDepth;
-    else if (Run.BracketDepth > 0)
-        --Run.BracketDepth;
+        return;
+    }
+    EmitText(text, ClassSymbol);
+    if (Run.BracketDepth > 0) --Run.BracketDepth;
+    if (Run.AttributeOpen && Run.BracketDepth == 0) CloseAttribute();
 }
 
 void VerbatimBegin(std::string_view text) {
@@ -237,16 +262,15 @@ void HostNewLine(std::string_view) { HostWriteNewLine(); }
 // layout state before it is written.
 void TodayCommentOpen(std::string_view text) {
     const bool directive = ScannerReadAhead().starts_with('$');
-    if (directive) conditional::AtCommentOpen();
+    const int levelAfter = directive ? conditional::AtCommentOpen() : -1;
     KeepTrailingComment();
-    if (!directive || !StartsSourceLine()) return EmitText(text, ClassComment);
-    if (Run.LineHasText) RequestNewLine();
-    if (!Run.NewLinePending || CurrentMatchSerial() != Run.LineEndMatch + 1)
-        return EmitText(text, ClassComment);
     const std::uint8_t level = Run.IndentLength;
-    Run.IndentLength = 0;
+    if (directive && StartsSourceLine()) {
+        if (Run.LineHasText) RequestNewLine();
+        if (Run.NewLinePending && CurrentMatchSerial() == Run.LineEndMatch + 1) Run.IndentLength = 0;
+    }
     EmitText(text, ClassComment);
-    Run.IndentLength = level;
+    Run.IndentLength = levelAfter >= 0 ? std::uint8_t(levelAfter) : level;
 }
 
 void CommentOpen(std::string_view text) {

@@ -63,8 +63,10 @@ Layout LayoutHere(std::string_view word) {
     }
     if (Run.DirectivePlace == PlacePropertyEnd && Run.DirectiveExpected && SameWord(word, "DEFAULT"))
         return Layout::PulledBack;
+    // In a property the word after PROPERTY is its name, and the word after
+    // a directive that directive's field, method or value.
     if (Run.InPropertyDecl && Run.BracketDepth == 0 && Run.LastTextMatch != Run.PropertyMatch &&
-        OneOf(word, kPropertyDirectives))
+        Run.LastTextMatch != Run.DirectiveMatch && OneOf(word, kPropertyDirectives))
         return Layout::InLine;
     if (Run.ClassWordMatch != 0 && Run.LastTextMatch == Run.ClassWordMatch &&
         (SameWord(word, "SEALED") || SameWord(word, "ABSTRACT")))
