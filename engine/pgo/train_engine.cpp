@@ -22,13 +22,14 @@ struct Training {
 };
 
 // Between them every value of every option: all four letter cases and
-// dialects, spaces and tabs, the source's blanks and line ends.
+// the five dialects, spaces and tabs, the source's blanks and line ends.
 constexpr Training kTrainings[] = {
     {{2, 2, 2, 2, 0, 2, 0, 0, 3}, 4},
     {{0, 1, 3, 2, 0, 4, 0, 0, 2}, 1},
     {{1, 0, 1, 3, 1, 1, 1, 0, 1}, 1},
     {{3, 3, 0, 0, 0, 3, 0, 1, 0}, 1},
     {{2, 2, 2, 1, 1, 1, 1, 1, 3}, 1},
+    {{1, 1, 3, 3, 0, 2, 0, 0, 4}, 2},
 };
 
 // korvelin-fmt keeps blank lines and trailing comments unless told not to.
