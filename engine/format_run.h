@@ -76,11 +76,14 @@ struct RunState {
     // Set by keyword OfOwnerWord (ARRAY, SET, FILE), keyword Case and
     // look-ahead TypeWithoutBody (a class reference); read by keyword Of.
     std::uint8_t OfContext = OfArray;
-    // Set by action OpenParen, cleared by action CloseParen. Read by action
-    // Semicolon and by keyword Const, Var and VarLead.
+    // Set by action OpenParen, cleared by action CloseParen; saved, cleared
+    // and restored around an anonymous method (keyword AnonymousMethod,
+    // CloseAnonymousMethod). Read by action Semicolon and by keyword Const,
+    // Var and VarLead.
     bool InParentheses = false;     // one flag, not a depth
     // Set by keyword OpenHeritageBody (action HeritageType, look-ahead
-    // InterfaceHeritage); read and cleared by action CloseParen.
+    // InterfaceHeritage) and by action OpenParen after "class sealed"; read
+    // and cleared by action CloseParen.
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     // Set by keyword Case outside a statement part; read and cleared by
     // keyword End, which needs it only for a body too deep for
@@ -95,12 +98,12 @@ struct RunState {
     // raised by keyword Of, read by keyword End.
     std::uint8_t VariantLevels[kTrackedBodies] = {};
     // Set by keyword EnterClassBody (OpenClassBody, OpenHeritageBody,
-    // look-ahead HelperType); cleared by keyword End when the outermost
+    // look-ahead HelperType) and, in today's dialect, keyword Record; cleared by keyword End when the outermost
     // body closes. Read by keyword RoutineLead, PrivateOrPublished and
     // Public, and look-ahead StrictPrivate.
     bool InClassBody = false;
-    // Set by action ProcTypeEquals and look-ahead ProcTypeColon; read and
-    // cleared by keyword RoutineHeading.
+    // Set by action ProcTypeEquals, look-ahead ProcTypeColon and keyword To
+    // ("reference to"); read and cleared by keyword RoutineHeading.
     bool ProcTypePending = false;   // PROCEDURE/FUNCTION after "=" is a type
     // Set by keyword Inline in a statement part (look-ahead InlineCode);
     // cleared by action CloseParen and by SetInAsm. Read by the actions

@@ -158,5 +158,49 @@ TEST(RuleActions, ObjectWithAncestorListOpensABodyFromTurboPascal6) {
     EXPECT_THAT(Words(Format("object(y)", options))[0], T("Object", ClassReservedWord));
 }
 
+// Today's dialect writes the brackets of type arguments and parameters
+// without blanks; a comparison keeps its blanks. Among statements what
+// follows the matching ">" tells them apart.
+TEST(RuleActions, TypeArgumentsStandWithoutBlanksAndComparisonsKeepTheirs) {
+    constexpr FormatOptions kToday{1, 1, 3, 3, 0, 2, 0, 0, 4};
+    const struct {
+        const char* Statement;
+        const char* Line;
+    } statements[] = {
+        {"L := TList<Integer>.Create", "L := TList<Integer>.Create"},
+        {"D := TDictionary<string,TList<T>>.Create", "D := TDictionary<string, TList<T>>.Create"},
+        {"X := Default(TPair<K, V>)", "X := Default(TPair<K, V>)"},
+        {"M := Map<Integer>(A)", "M := Map<Integer>(A)"},
+        {"B := A<C", "B := A < C"},
+        {"B := (A < C) and (D > E)", "B := (A < C) and (D > E)"},
+        {"B := Max(A < C, D > E)", "B := Max(A < C, D > E)"},
+        {"B := A < F(C > D)", "B := A < F(C > D)"},
+        {"B := A < C.D", "B := A < C.D"},
+        {"B := A shr 2 > C", "B := A shr 2 > C"},
+        {"B := (A < C) = (D > E)", "B := (A < C) = (D > E)"},
+    };
+    for (const auto& c : statements) {
+        const std::string source = std::string("begin ") + c.Statement + " end.";
+        EXPECT_THAT(Format(source, kToday).Lines(), ElementsAre("", "begin", std::string("  ") + c.Line, "end.", ""))
+            << c.Statement;
+    }
+    const struct {
+        const char* Declaration;
+        const char* Line;
+    } declarations[] = {
+        {"TPair < K, V > = record", "  TPair<K, V> = record"},
+        {"TFoo<T: class, constructor> = class", "  TFoo<T : class, constructor> = class"},
+        {"TFunc2 = TFunc<T, TArray<U>>;", "  TFunc2 = TFunc<T, TArray<U>>;"},
+    };
+    for (const auto& c : declarations) {
+        const std::vector<std::string> lines = Format(std::string("type ") + c.Declaration, kToday).Lines();
+        ASSERT_GE(lines.size(), 3u) << c.Declaration;
+        EXPECT_EQ(lines[2], c.Line) << c.Declaration;
+    }
+    // Before today's dialect every "<" and ">" is a comparison.
+    EXPECT_THAT(Format("begin L := TList<Integer>.Create end.", ShowcaseOptions()).Lines(),
+                ElementsAre("", "Begin", "  L := Tlist < Integer > .Create", "End.", ""));
+}
+
 }  // namespace
 }  // namespace korvelin::testing
