@@ -1,6 +1,8 @@
 #include "conditional_layout.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "format_run.h"
@@ -29,68 +31,52 @@ struct LayoutState {
     bool AnonymousInParentheses[kMaxAnonymousMethods];
 };
 
+// Copies the layout state from the run into s, or (Save false) back.
+template <bool Save>
+void Transfer(LayoutState& s) {
+    const auto field = [](auto& saved, auto& live) {
+        auto& to = Save ? saved : live;
+        const auto& from = Save ? live : saved;
+        if constexpr (std::is_array_v<std::remove_reference_t<decltype(saved)>>)
+            std::copy(std::begin(from), std::end(from), std::begin(to));
+        else
+            to = from;
+    };
+    // The indentation only ever holds one kind of fill: its length is its text.
+    field(s.IndentLength, Run.IndentLength);
+    field(s.InStatementPart, Run.InStatementPart);
+    field(s.InParentheses, Run.InParentheses);
+    field(s.HeritageOpen, Run.HeritageOpen);
+    field(s.VariantPartOpen, Run.VariantPartOpen);
+    field(s.InClassBody, Run.InClassBody);
+    field(s.ProcTypePending, Run.ProcTypePending);
+    field(s.InInlineCode, Run.InInlineCode);
+    field(s.InPropertyDecl, Run.InPropertyDecl);
+    field(s.HelperForPending, Run.HelperForPending);
+    field(s.HeadingOpen, Run.HeadingOpen);
+    field(s.DirectiveExpected, Run.DirectiveExpected);
+    field(s.AnonymousHeadingOpen, Run.AnonymousHeadingOpen);
+    field(s.BeginIsAnonymous, Run.BeginIsAnonymous);
+    field(s.OfContext, Run.OfContext);
+    field(s.NextWord, Run.NextWord);
+    field(s.DirectivePlace, Run.DirectivePlace);
+    field(s.BracketDepth, Run.BracketDepth);
+    field(s.TypeArgumentDepth, Run.TypeArgumentDepth);
+    field(s.TypeBodyDepth, Run.TypeBodyDepth);
+    field(s.BlockDepth, Run.BlockDepth);
+    field(s.VariantLevels, Run.VariantLevels);
+    field(s.AnonymousDepth, Run.AnonymousDepth);
+    field(s.AnonymousStatementLevel, Run.AnonymousStatementLevel);
+    field(s.AnonymousInParentheses, Run.AnonymousInParentheses);
+}
+
 LayoutState SavedLayout() {
     LayoutState s;
-    s.IndentLength = Run.IndentLength;
-    s.InStatementPart = Run.InStatementPart;
-    s.InParentheses = Run.InParentheses;
-    s.HeritageOpen = Run.HeritageOpen;
-    s.VariantPartOpen = Run.VariantPartOpen;
-    s.InClassBody = Run.InClassBody;
-    s.ProcTypePending = Run.ProcTypePending;
-    s.InInlineCode = Run.InInlineCode;
-    s.InPropertyDecl = Run.InPropertyDecl;
-    s.HelperForPending = Run.HelperForPending;
-    s.HeadingOpen = Run.HeadingOpen;
-    s.DirectiveExpected = Run.DirectiveExpected;
-    s.AnonymousHeadingOpen = Run.AnonymousHeadingOpen;
-    s.BeginIsAnonymous = Run.BeginIsAnonymous;
-    s.OfContext = Run.OfContext;
-    s.NextWord = Run.NextWord;
-    s.DirectivePlace = Run.DirectivePlace;
-    s.BracketDepth = Run.BracketDepth;
-    s.TypeArgumentDepth = Run.TypeArgumentDepth;
-    s.TypeBodyDepth = Run.TypeBodyDepth;
-    s.BlockDepth = Run.BlockDepth;
-    std::copy(std::begin(Run.VariantLevels), std::end(Run.VariantLevels), s.VariantLevels);
-    s.AnonymousDepth = Run.AnonymousDepth;
-    std::copy(std::begin(Run.AnonymousStatementLevel), std::end(Run.AnonymousStatementLevel),
-              s.AnonymousStatementLevel);
-    std::copy(std::begin(Run.AnonymousInParentheses), std::end(Run.AnonymousInParentheses),
-              s.AnonymousInParentheses);
+    Transfer<true>(s);
     return s;
 }
 
-void RestoreLayout(const LayoutState& s) {
-    // The indentation only ever holds one kind of fill: its length is its text.
-    Run.IndentLength = s.IndentLength;
-    Run.InStatementPart = s.InStatementPart;
-    Run.InParentheses = s.InParentheses;
-    Run.HeritageOpen = s.HeritageOpen;
-    Run.VariantPartOpen = s.VariantPartOpen;
-    Run.InClassBody = s.InClassBody;
-    Run.ProcTypePending = s.ProcTypePending;
-    Run.InInlineCode = s.InInlineCode;
-    Run.InPropertyDecl = s.InPropertyDecl;
-    Run.HelperForPending = s.HelperForPending;
-    Run.HeadingOpen = s.HeadingOpen;
-    Run.DirectiveExpected = s.DirectiveExpected;
-    Run.AnonymousHeadingOpen = s.AnonymousHeadingOpen;
-    Run.BeginIsAnonymous = s.BeginIsAnonymous;
-    Run.OfContext = s.OfContext;
-    Run.NextWord = s.NextWord;
-    Run.DirectivePlace = s.DirectivePlace;
-    Run.BracketDepth = s.BracketDepth;
-    Run.TypeArgumentDepth = s.TypeArgumentDepth;
-    Run.TypeBodyDepth = s.TypeBodyDepth;
-    Run.BlockDepth = s.BlockDepth;
-    std::copy(std::begin(s.VariantLevels), std::end(s.VariantLevels), Run.VariantLevels);
-    Run.AnonymousDepth = s.AnonymousDepth;
-    std::copy(std::begin(s.AnonymousStatementLevel), std::end(s.AnonymousStatementLevel),
-              Run.AnonymousStatementLevel);
-    std::copy(std::begin(s.AnonymousInParentheses), std::end(s.AnonymousInParentheses),
-              Run.AnonymousInParentheses);
-}
+void RestoreLayout(LayoutState s) { Transfer<false>(s); }
 
 struct Conditional {
     LayoutState AtStart;
