@@ -221,6 +221,8 @@ void Lay(Next what);
 // The statement that holds an anonymous method goes on after its END at its
 // own level, as if the method were not there.
 void CloseAnonymousMethod() {
+    // A conditional's branch may have restored a state from before it.
+    if (Run.AnonymousDepth == 0) return;
     const int i = --Run.AnonymousDepth;
     Run.IndentLength = Run.AnonymousStatementLevel[i];
     Run.InParentheses = Run.AnonymousInParentheses[i];

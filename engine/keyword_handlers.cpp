@@ -410,11 +410,30 @@ void Reference(std::string_view word) {
     Run.ReferenceMatch = CurrentMatchSerial();
 }
 
-// After CLASS, the heading of an operator; elsewhere a name.
+namespace {
+
+// FPC's "operator +(...)", "operator :=(...)" start a declaration's line; a
+// field or variable named Operator is followed by ":", "," or "=".
+bool OperatorHeadingHere() {
+    if (!Run.NewLinePending || Run.BlockDepth != 0 || Run.InParentheses) return false;
+    const std::string_view ahead = ScannerReadAhead();
+    const std::size_t at = ahead.find_first_not_of(" \t");
+    if (at == std::string_view::npos) return false;
+    if (ahead.substr(at, 2) == ":=") return true;
+    return ahead.find_first_of(":,;=)", at) != at;
+}
+
+}  // namespace
+
+// After CLASS, and at the start of a declaration's line, the heading of an
+// operator; elsewhere a name.
 void Operator(std::string_view word) {
-    if (Run.NextWord != NextWordLeadWritten) return EmitIdentifier(word);
-    OpenHeading();
-    WordAndSpace(word);
+    if (Run.NextWord == NextWordLeadWritten) {
+        OpenHeading();
+        return WordAndSpace(word);
+    }
+    if (!OperatorHeadingHere()) return EmitIdentifier(word);
+    RoutineHeading(word);
 }
 
 }  // namespace korvelin::keyword

@@ -160,5 +160,16 @@ TEST(DispatchKeyword, MessageKeepsAPendingLineBreak) {
     EXPECT_THAT(host.Lines(), ElementsAre("", "", "Procedure P;", " Message 7; Far;", ""));
 }
 
+// A branch that is never closed leaves the anonymous method it began in
+// open, with the state from before it restored: the run still ends whole.
+TEST(DispatchKeyword, AnonymousMethodInABranchLeftOpenEndsTheRunWhole) {
+    const RecordingHost host =
+        Format("begin\n{$IFDEF A}\nX(procedure begin\n{$ELSE}\nY;\n", WithVersion(DelphiToday));
+    EXPECT_THAT(host.Lines(), ElementsAre("", "Begin", "{$IFDEF A}", "  X(", "    Procedure", "    Begin",
+                                          "{$ELSE}", "  Y;", "", "", ""));
+    // The method's body and the block around it.
+    EXPECT_THAT(host.Messages(), ElementsAre("{ \"END\" forventet }", "{ \"END\" forventet }"));
+}
+
 }  // namespace
 }  // namespace korvelin::testing
