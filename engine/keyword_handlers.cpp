@@ -329,9 +329,13 @@ void PrivateOrPublished(std::string_view word) {
         Directive(word);
 }
 
+// Outside a class body FPC's "procedure P; public name 'p';" has it as a
+// directive.
 void Public(std::string_view word) {
     if (Run.InClassBody)
         VisibilitySection(word);
+    else if (today::InToday())
+        today::PlacedDirective(word);
     else
         EmitIdentifier(word);
 }

@@ -10,12 +10,13 @@ namespace korvelin::today {
 namespace {
 
 // The directives that may follow a routine heading's ";" (FPC's calling
-// conventions and modifiers among them).
+// conventions and modifiers among them; its PUBLIC outside class bodies).
 constexpr std::string_view kHeadingDirectives[] = {
     "ABSTRACT",  "ASSEMBLER", "CDECL",     "COMPILERPROC", "CPPDECL",     "DELAYED",  "DEPRECATED",
     "DISPID",    "DYNAMIC",   "EXPERIMENTAL", "EXPORT",    "EXTERNAL",    "FAR",      "FINAL",
     "FORWARD",   "INLINE",    "INTERRUPT", "IOCHECK",      "LIBRARY",     "MESSAGE",  "MWPASCAL",
     "NEAR",      "NORETURN",  "NOSTACKFRAME", "OVERLOAD",  "OVERRIDE",    "PASCAL",   "PLATFORM",
+    "PUBLIC",
     "REGISTER",  "REINTRODUCE", "SAFECALL", "SOFTFLOAT",   "STATIC",      "STDCALL",  "VARARGS",
     "VIRTUAL",   "WINAPI",
 };
@@ -75,8 +76,9 @@ Layout LayoutHere(std::string_view word) {
     return Layout::Name;
 }
 
+// One blank before it, also after a directive that wrote its own after it.
 void WriteDirective(std::string_view word) {
-    EmitSpace();
+    if (Run.LastOutputChar != ' ' || Run.NewLinePending) EmitSpace();
     EmitStdDirective(word);
     Run.DirectiveMatch = CurrentMatchSerial();
 }
