@@ -314,6 +314,10 @@ bool EscapesName(std::string_view text) {
     return !next.empty() && output_detail::IsWordChar(next[0]) && !(next[0] >= '0' && next[0] <= '9');
 }
 
+// Today's assembler of other processors has characters of its own
+// ("stmfd r13!, {r4}", "%eax"): they pass through as the rest of it does.
+bool AssemblersOwn() { return Run.InAsm && today::InToday(); }
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The UTF-8 byte order mark at the very start of the input.
@@ -331,7 +335,7 @@ bool InByteOrderMark(std::string_view text) {
 // not run into the word before it.
 void IllegalChar(std::string_view text) {
     if (!InByteOrderMark(text)) {
-        if (!EscapesName(text)) HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
+        if (!EscapesName(text) && !AssemblersOwn()) HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
         if (!Run.NewLinePending && output_detail::IsWordChar(Run.LastOutputChar))
             output_detail::SeparateWords();
     }
