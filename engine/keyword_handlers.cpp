@@ -440,4 +440,14 @@ void Operator(std::string_view word) {
     RoutineHeading(word);
 }
 
+void On(std::string_view word) {
+    if (today::InToday() && Run.NewLinePending) return WordAndSpace(word);
+    Spaced(word);
+}
+
+void Raise(std::string_view word) {
+    if (today::InToday() && today::SemicolonFollows()) return EmitReservedWord(word);
+    WordAndSpace(word);
+}
+
 }  // namespace korvelin::keyword

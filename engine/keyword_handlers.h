@@ -85,5 +85,7 @@ void Library(std::string_view word);         // a program's kind, or a hint dire
 void To(std::string_view word);              // also "reference to" before a routine type
 void Reference(std::string_view word);
 void Operator(std::string_view word);        // "class operator"
+void On(std::string_view word);              // an exception handler starts its line without a blank
+void Raise(std::string_view word);           // "raise;" without a blank
 
 }  // namespace korvelin::keyword
