@@ -398,8 +398,11 @@ void Protected(std::string_view word) {
         Directive(word);
 }
 
+// Today's library is a unit to the block structure: its final END closes
+// it, with or without a BEGIN before.
 void Library(std::string_view word) {
-    if (!today::InToday() || !today::WriteIfDirectiveHere(word)) WordAndSpace(word);
+    if (!today::InToday()) return WordAndSpace(word);
+    if (!today::WriteIfDirectiveHere(word)) ScannerReturn(TokUnit);
 }
 
 // "reference to procedure ..." is a routine type: its heading goes on.
