@@ -122,6 +122,8 @@ void Alternative() {
         ++Run.OtherBranches;
     }
     RestoreLayout(c.AtStart);
+    Run.OtherBranchLevels = 0;
+    Run.OtherBranchDepth = 0;
 }
 
 // The directive itself stands at the level its conditional began at.
@@ -133,6 +135,8 @@ int Finish() {
     if (!c.InOtherBranch) return -1;
     --Run.OtherBranches;
     RestoreLayout(c.AtFirstBranchEnd);
+    Run.OtherBranchLevels = 0;
+    Run.OtherBranchDepth = 0;
     const int after = Run.IndentLength;
     Run.IndentLength = c.AtStart.IndentLength;
     return after;
@@ -152,18 +156,45 @@ int AtCommentOpen() {
 
 bool InOtherBranch() { return Run.OtherBranches != 0; }
 
+namespace {
+
+// What a branch other than the first has open, innermost in bit 0 of
+// OtherBranchLevels: 1 the statement after THEN, DO or ELSE, 0 a block
+// (BEGIN, REPEAT, TRY, CASE ... OF). Deeper levels are not laid out.
+constexpr int kMaxBranchLevels = 64;
+
+void OpenBranchLevel(bool statement) {
+    if (Run.OtherBranchDepth >= kMaxBranchLevels) return;
+    Run.OtherBranchLevels = Run.OtherBranchLevels << 1 | (statement ? 1u : 0u);
+    ++Run.OtherBranchDepth;
+    IndentMore();
+    RequestNewLine();
+}
+
+bool TopIsStatement() { return Run.OtherBranchDepth > 0 && (Run.OtherBranchLevels & 1) != 0; }
+
+void CloseBranchLevel() {
+    if (Run.OtherBranchDepth == 0) return;
+    Run.OtherBranchLevels >>= 1;
+    --Run.OtherBranchDepth;
+    IndentLess();
+    RequestNewLine();
+}
+
+// A statement ends: so do the THEN, DO and ELSE it was the statement of.
+void CloseStatements() {
+    while (TopIsStatement()) CloseBranchLevel();
+}
+
+void Word() { EmitReservedWord(TokenText()); }
+
+}  // namespace
+
+// As the block structure formatter lays them out, but from the token alone.
 void LayOtherBranchToken(std::int16_t token) {
-    const auto word = [] { EmitReservedWord(TokenText()); };
-    const auto open = [] {
-        IndentMore();
-        RequestNewLine();
-    };
-    const auto close = [] {
-        IndentLess();
-        RequestNewLine();
-    };
     switch (token) {
     case TokSemicolon:
+        CloseStatements();
         RequestNewLine();
         break;
     case TokBegin:
@@ -171,42 +202,56 @@ void LayOtherBranchToken(std::int16_t token) {
     case TokRepeat:
     case TokTry:
         Run.BeginIsAnonymous = false;
-        word();
-        open();
+        Word();
+        OpenBranchLevel(false);
         break;
     case TokOf:
         EmitSpace();
-        word();
-        open();
+        Word();
+        OpenBranchLevel(false);
         break;
     case TokThen:
     case TokDo:
         EmitSpace();
-        word();
-        EmitSpace();
+        Word();
+        OpenBranchLevel(true);
         break;
     case TokElse:
-        RequestNewLine();
-        word();
-        EmitSpace();
+        // The ELSE of IF closes its THEN; that of CASE or EXCEPT stays in the block.
+        if (TopIsStatement()) {
+            CloseBranchLevel();
+            Word();
+            OpenBranchLevel(true);
+        } else {
+            IndentLess();
+            RequestNewLine();
+            Word();
+            IndentMore();
+            RequestNewLine();
+        }
         break;
     case TokFinally:
     case TokExcept:
-        close();
-        word();
-        open();
+        CloseStatements();
+        IndentLess();
+        RequestNewLine();
+        Word();
+        IndentMore();
+        RequestNewLine();
         break;
     case TokEnd:
-        close();
-        word();
+        CloseStatements();
+        CloseBranchLevel();
+        Word();
         break;
     case TokUntil:
-        close();
-        word();
+        CloseStatements();
+        CloseBranchLevel();
+        Word();
         EmitSpace();
         break;
     default:
-        word();
+        Word();
         EmitSpace();
         break;
     }

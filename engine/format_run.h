@@ -177,6 +177,9 @@ struct RunState {
     // their first. Never part of the layout state a branch restores.
     std::uint32_t ConditionalDepth = 0;
     std::uint32_t OtherBranches = 0;
+    // What the branch laid out token by token has open (LayOtherBranchToken).
+    std::uint64_t OtherBranchLevels = 0;
+    std::uint8_t OtherBranchDepth = 0;
     // Set by keyword Reference; read by keyword To.
     std::uint32_t ReferenceMatch = 0;
     // Set by action Bracket at an attribute's "[" and cleared at its "]",
