@@ -29,6 +29,8 @@ struct LayoutState {
     std::uint8_t AnonymousDepth;
     std::uint8_t AnonymousStatementLevel[kMaxAnonymousMethods];
     bool AnonymousInParentheses[kMaxAnonymousMethods];
+    std::uint64_t OtherBranchLevels;
+    std::uint8_t OtherBranchDepth;
 };
 
 // Copies the layout state from the run into s, or (Save false) back.
@@ -68,6 +70,8 @@ void Transfer(LayoutState& s) {
     field(s.AnonymousDepth, Run.AnonymousDepth);
     field(s.AnonymousStatementLevel, Run.AnonymousStatementLevel);
     field(s.AnonymousInParentheses, Run.AnonymousInParentheses);
+    field(s.OtherBranchLevels, Run.OtherBranchLevels);
+    field(s.OtherBranchDepth, Run.OtherBranchDepth);
 }
 
 LayoutState SavedLayout() {
@@ -122,8 +126,6 @@ void Alternative() {
         ++Run.OtherBranches;
     }
     RestoreLayout(c.AtStart);
-    Run.OtherBranchLevels = 0;
-    Run.OtherBranchDepth = 0;
 }
 
 // The directive itself stands at the level its conditional began at.
@@ -135,8 +137,6 @@ int Finish() {
     if (!c.InOtherBranch) return -1;
     --Run.OtherBranches;
     RestoreLayout(c.AtFirstBranchEnd);
-    Run.OtherBranchLevels = 0;
-    Run.OtherBranchDepth = 0;
     const int after = Run.IndentLength;
     Run.IndentLength = c.AtStart.IndentLength;
     return after;
@@ -173,10 +173,13 @@ void OpenBranchLevel(bool statement) {
 
 bool TopIsStatement() { return Run.OtherBranchDepth > 0 && (Run.OtherBranchLevels & 1) != 0; }
 
+// A level the branch did not open (a block begun before it, a routine's
+// BEGIN) closes all the same.
 void CloseBranchLevel() {
-    if (Run.OtherBranchDepth == 0) return;
-    Run.OtherBranchLevels >>= 1;
-    --Run.OtherBranchDepth;
+    if (Run.OtherBranchDepth > 0) {
+        Run.OtherBranchLevels >>= 1;
+        --Run.OtherBranchDepth;
+    }
     IndentLess();
     RequestNewLine();
 }

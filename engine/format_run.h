@@ -177,7 +177,8 @@ struct RunState {
     // their first. Never part of the layout state a branch restores.
     std::uint32_t ConditionalDepth = 0;
     std::uint32_t OtherBranches = 0;
-    // What the branch laid out token by token has open (LayOtherBranchToken).
+    // Changed by LayOtherBranchToken, and saved and restored with the
+    // layout state: what a branch laid out token by token has open.
     std::uint64_t OtherBranchLevels = 0;
     std::uint8_t OtherBranchDepth = 0;
     // Set by keyword Reference; read by keyword To.
