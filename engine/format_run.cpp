@@ -292,6 +292,15 @@ void HostReportMessage(std::string_view text) {
 
 namespace {
 
+// With explained messages, one message of a kind per input line: the
+// first (lastLine keeps the line of the last one of that kind).
+bool FirstMessageOfLine(std::uint32_t& lastLine) {
+    const std::uint32_t line = ScannerLineNumber();
+    if (line == lastLine) return false;
+    lastLine = line;
+    return true;
+}
+
 // What the block structure met: the word, or the end of the input.
 std::string MetText() {
     if (Run.CurrentToken == TokEndOfInput) return "the end of the input";
@@ -300,11 +309,14 @@ std::string MetText() {
 
 }  // namespace
 
+void ReportAtPlace(std::string_view text) {
+    if (!Run.Choices.explained_messages || FirstMessageOfLine(Run.CharacterMessageLine))
+        HostReportMessage(text);
+}
+
 void ReportBlockFault(std::string_view designText, std::string_view expected) {
     if (!Run.Choices.explained_messages) return HostReportMessage(designText);
-    const std::uint32_t line = ScannerLineNumber();
-    if (line == Run.BlockFaultLine) return;
-    Run.BlockFaultLine = line;
+    if (!FirstMessageOfLine(Run.BlockMessageLine)) return;
     const std::string what = expected.empty()
                                  ? MetText() + " unexpected: nothing open ends here"
                                  : "\"" + std::string(expected) + "\" expected before " + MetText();

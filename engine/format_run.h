@@ -207,8 +207,10 @@ struct RunState {
     // kept_layout.cpp, from the comment actions).
     bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
-    // Set and read by ReportBlockFault: the input line of its last message.
-    std::uint32_t BlockFaultLine = 0;
+    // Set and read by ReportBlockFault and ReportAtPlace: the input line of
+    // the last explained message of each.
+    std::uint32_t BlockMessageLine = 0;
+    std::uint32_t CharacterMessageLine = 0;
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
@@ -253,6 +255,9 @@ void HostReportMessage(std::string_view text);
 // messages what was expected before what (or what was unexpected), once per
 // input line.
 void ReportBlockFault(std::string_view designText, std::string_view expected);
+// A message about a character of the current input line; with explained
+// messages only the first of its line.
+void ReportAtPlace(std::string_view text);
 
 // Whether nothing but blanks and line ends came since the last "=" (and a
 // PACKED after it): a CLASS or INTERFACE here is the type being declared.

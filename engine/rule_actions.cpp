@@ -335,7 +335,7 @@ bool InByteOrderMark(std::string_view text) {
 // not run into the word before it.
 void IllegalChar(std::string_view text) {
     if (!InByteOrderMark(text)) {
-        if (!EscapesName(text) && !AssemblersOwn()) HostReportMessage("ILLEGAL CHARACTER: " + std::string(text));
+        if (!EscapesName(text) && !AssemblersOwn()) ReportAtPlace("ILLEGAL CHARACTER: " + std::string(text));
         if (!Run.NewLinePending && output_detail::IsWordChar(Run.LastOutputChar))
             output_detail::SeparateWords();
     }

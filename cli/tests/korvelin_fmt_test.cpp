@@ -42,6 +42,8 @@ TEST_F(KorvelinFmt, EngineMessagesGoToStandardErrorAfterTheFileAndLine) {
               "u.pas:3: \"END\" unexpected: nothing open ends here; the layout after this line "
               "may be off (lines between {-} and {+} are kept as they stand)\n");
     EXPECT_EQ(Run({"--no-verify", "-"}, "a!").Err, "-:1: ILLEGAL CHARACTER: !\n");
+    EXPECT_EQ(Run({"--no-verify", "-"}, "a!b!c\nd!").Err,
+              "-:1: ILLEGAL CHARACTER: !\n-:2: ILLEGAL CHARACTER: !\n");
     EXPECT_EQ(Run({"--no-verify", "--stdin-filepath", "src/x.pas", "-"}, "a!").Err,
               "src/x.pas:1: ILLEGAL CHARACTER: !\n");
 }
