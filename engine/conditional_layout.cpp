@@ -191,6 +191,16 @@ void CloseStatements() {
 
 void Word() { EmitReservedWord(TokenText()); }
 
+// FINALLY, EXCEPT, the ELSE of CASE: at the block's level, between two parts
+// one level in.
+void WordBetweenParts() {
+    IndentLess();
+    RequestNewLine();
+    Word();
+    IndentMore();
+    RequestNewLine();
+}
+
 }  // namespace
 
 // As the block structure formatter lays them out, but from the token alone.
@@ -226,21 +236,13 @@ void LayOtherBranchToken(std::int16_t token) {
             Word();
             OpenBranchLevel(true);
         } else {
-            IndentLess();
-            RequestNewLine();
-            Word();
-            IndentMore();
-            RequestNewLine();
+            WordBetweenParts();
         }
         break;
     case TokFinally:
     case TokExcept:
         CloseStatements();
-        IndentLess();
-        RequestNewLine();
-        Word();
-        IndentMore();
-        RequestNewLine();
+        WordBetweenParts();
         break;
     case TokEnd:
         CloseStatements();
