@@ -453,4 +453,16 @@ void Raise(std::string_view word) {
     WordAndSpace(word);
 }
 
+// AT after the exception of RAISE (a name, a call, an index) is its
+// directive; elsewhere a name.
+void At(std::string_view word) {
+    const char last = Run.LastOutputChar;
+    if (Run.BlockDepth == 0 || Run.NewLinePending ||
+        !(output_detail::IsWordChar(last) || last == ')' || last == ']'))
+        return EmitIdentifier(word);
+    EmitSpace();
+    EmitStdDirective(word);
+    EmitSpace();
+}
+
 }  // namespace korvelin::keyword

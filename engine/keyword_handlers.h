@@ -87,5 +87,6 @@ void Reference(std::string_view word);
 void Operator(std::string_view word);        // "class operator"
 void On(std::string_view word);              // an exception handler starts its line without a blank
 void Raise(std::string_view word);           // "raise;" without a blank
+void At(std::string_view word);              // "raise E at Address"
 
 }  // namespace korvelin::keyword

@@ -15,13 +15,14 @@ constexpr LanguageVersion All = StandardPascal;
 constexpr LanguageVersion TP6 = TurboPascal6;
 constexpr LanguageVersion TP7 = TurboPascal7;
 
-constexpr std::array<ReservedWord, 129> kTable{{
+constexpr std::array<ReservedWord, 130> kTable{{
     {"ABSOLUTE", Directive, TP6},
     {"ABSTRACT", Directive, Delphi},
     {"AND", Spaced, All},
     {"ARRAY", OfOwnerWord<OfArray>, All},
     {"ASM", Asm, TP6},
     {"ASSEMBLER", Directive, TP6},
+    {"AT", At, DelphiToday},
     {"AUTOMATED", PrivateOrPublished, DelphiToday},
     {"BEGIN", Begin, All},
     {"BOOLEAN", PredefType, All},

@@ -32,7 +32,7 @@ TEST(ReservedWordTable, HoldsNinetySixWordsUpToDelphiInByteOrder) {
         return entry.FirstVersion <= Delphi;
     });
     EXPECT_EQ(upToDelphi, 96);
-    EXPECT_EQ(table.size(), 129u);
+    EXPECT_EQ(table.size(), 130u);
     EXPECT_EQ(table.front().Word, "ABSOLUTE");
     EXPECT_EQ(table.back().Word, "XOR");
     for (std::size_t i = 1; i < table.size(); ++i)
