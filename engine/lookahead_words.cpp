@@ -21,6 +21,14 @@ bool ReadAsKeyword(std::string_view text) {
     return entry ? KnownInRunVersion(*entry) : InDelphi();
 }
 
+// A type word the table does not hold (DISPINTERFACE, OBJCCLASS ...) is one
+// only where a type is declared, directly after "=".
+bool ReadAsTypeWord(std::string_view text) {
+    if (Run.InAsm || AfterAmpersand()) return false;
+    const ReservedWord* entry = FindReservedWord(text);
+    return entry ? KnownInRunVersion(*entry) : InDelphi() && AfterEquals();
+}
+
 namespace {
 
 void SpacedSymbol(std::string_view text) {
@@ -71,7 +79,7 @@ void ClassMember(std::string_view text) {
 
 // The OF of a class reference belongs to no variant part.
 void TypeWithoutBody(std::string_view text) {
-    if (!ReadAsKeyword(text)) return WordAction(text);
+    if (!ReadAsTypeWord(text)) return WordAction(text);
     EmitReservedWord(text);
     Run.OfContext = OfArray;
     Done();
@@ -96,10 +104,19 @@ void ProcTypeColon(std::string_view text) {
     SpacedSymbol(text);
 }
 
-void Dispinterface(std::string_view text) {
-    if (!ReadAsKeyword(text) || !AfterEquals()) return WordAction(text);
+// DISPINTERFACE and FPC's Objective-C and C++ classes (OBJCCLASS,
+// OBJCPROTOCOL, OBJCCATEGORY, CPPCLASS) are laid out as classes.
+void ForeignClass(std::string_view text) {
+    if (!ReadAsTypeWord(text)) return WordAction(text);
     keyword::OpenClassBody(text);
     Done();
+}
+
+// "class external 'lib' name 'X' (TBase)": the heading ends with the list.
+void ExternalHeritage(std::string_view text) {
+    if (SameWord(text, "INTERFACE")) return InterfaceHeritage(text);
+    if (!ReadAsTypeWord(text)) return WordAction(text);
+    keyword::OpenHeritageBody(text);
 }
 
 // STRICT is laid out, and cased, as the visibility word after it: PRIVATE

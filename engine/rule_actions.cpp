@@ -226,6 +226,15 @@ void LineComment(std::string_view text) {
     RequestNewLine();
 }
 
+// A comment between "=" and a type word leaves the word directly after "="
+// (AfterEquals).
+template <Action Write>
+void CommentPiece(std::string_view text) {
+    const bool afterEquals = AfterEquals();
+    Write(text);
+    if (afterEquals) Run.EqualsMatch = CurrentMatchSerial();
+}
+
 void SpecialChar(std::string_view text) {
     EmitText(text, ClassSymbol);
     if (text[0] == '@') Run.AtSignMatch = CurrentMatchSerial();
@@ -297,17 +306,17 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleVerbatimEnd, VerbatimEnd},
     {RuleVerbatimText, VerbatimText},
     {RuleVerbatimNewLine, HostNewLine},
-    {RuleBraceCommentOpen, CommentOpen},
-    {RuleBraceCommentText, Write<ClassComment>},
-    {RuleBraceCommentClose, CommentClose},
-    {RuleBraceCommentCloseEol, CommentCloseEol},
+    {RuleBraceCommentOpen, CommentPiece<CommentOpen>},
+    {RuleBraceCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleBraceCommentClose, CommentPiece<CommentClose>},
+    {RuleBraceCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleBraceCommentNewLine, HostNewLine},
-    {RuleParenCommentOpen, CommentOpen},
-    {RuleParenCommentText, Write<ClassComment>},
-    {RuleParenCommentClose, CommentClose},
-    {RuleParenCommentCloseEol, CommentCloseEol},
+    {RuleParenCommentOpen, CommentPiece<CommentOpen>},
+    {RuleParenCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleParenCommentClose, CommentPiece<CommentClose>},
+    {RuleParenCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
-    {RuleLineComment, LineComment},
+    {RuleLineComment, CommentPiece<LineComment>},
     {RuleFormFeed, Nothing},  // the character is dropped
     {RuleSpecialChar, SpecialChar},
     {RuleIllegalChar, IllegalChar},
@@ -322,7 +331,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInterfaceHeritage, lookahead::InterfaceHeritage},
     {RuleOfObject, lookahead::OfObject},
     {RuleProcTypeColon, lookahead::ProcTypeColon},
-    {RuleDispinterface, lookahead::Dispinterface},
+    {RuleDispinterface, lookahead::ForeignClass},
     {RuleStrictPrivate, lookahead::StrictPrivate},
     {RuleStrictProtected, lookahead::StrictProtected},
     {RuleHelperType, lookahead::HelperType},
@@ -330,6 +339,8 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInlineCode, lookahead::InlineCode},
     {RuleExternalWithoutBody, lookahead::TypeWithoutBody},
     {RuleTypeWordAsName, lookahead::TypeWordAsName},
+    {RuleForeignClass, lookahead::ForeignClass},
+    {RuleExternalHeritage, lookahead::ExternalHeritage},
 };
 
 // A rule added to or removed from the rules file stops the build here
