@@ -79,7 +79,7 @@ struct RunState {
     // Semicolon and by keyword Const, Var and VarLead.
     bool InParentheses = false;     // one flag, not a depth
     // Set by keyword OpenHeritageBody (action HeritageType, look-aheads
-    // InterfaceHeritage and ExternalHeritage); read and cleared by action
+    // InterfaceHeritage and HeadingHeritage); read and cleared by action
     // CloseParen.
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     // Set by keyword Case outside a statement part; read and cleared by

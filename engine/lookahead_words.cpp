@@ -112,8 +112,9 @@ void ForeignClass(std::string_view text) {
     Done();
 }
 
-// "class external 'lib' name 'X' (TBase)": the heading ends with the list.
-void ExternalHeritage(std::string_view text) {
+// "class sealed (TBase)", "class external 'lib' name 'X' (TBase)",
+// "objcclass(NSObject)": the heading ends with the ancestor list.
+void HeadingHeritage(std::string_view text) {
     if (SameWord(text, "INTERFACE")) return InterfaceHeritage(text);
     if (!ReadAsTypeWord(text)) return WordAction(text);
     keyword::OpenHeritageBody(text);

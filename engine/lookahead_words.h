@@ -26,7 +26,7 @@ void InterfaceHeritage(std::string_view text);    // = INTERFACE(
 void OfObject(std::string_view text);             // OF OBJECT
 void ProcTypeColon(std::string_view text);        // : PROCEDURE, : FUNCTION
 void ForeignClass(std::string_view text);         // DISPINTERFACE, OBJCCLASS ... CPPCLASS
-void ExternalHeritage(std::string_view text);     // CLASS EXTERNAL ... (
+void HeadingHeritage(std::string_view text);     // CLASS SEALED (, CLASS EXTERNAL ... (, OBJCCLASS(
 void StrictPrivate(std::string_view text);
 void StrictProtected(std::string_view text);
 void HelperType(std::string_view text);           // CLASS, RECORD or TYPE before HELPER ... FOR

@@ -226,13 +226,23 @@ void LineComment(std::string_view text) {
     RequestNewLine();
 }
 
+// An include directive ("$I name", "$INCLUDE name"; "$I+" is a switch)
+// stands for the code it names.
+bool IncludesCode(std::string_view text) {
+    if (text.size() < 3 || text[0] != '$' || LowerChar(text[1]) != 'i') return false;
+    std::string_view rest = text.substr(2);
+    if (rest.size() > 6 && SameWord(rest.substr(0, 6), "NCLUDE")) rest.remove_prefix(6);
+    return rest[0] == ' ' || rest[0] == '\t';
+}
+
 // A comment between "=" and a type word leaves the word directly after "="
-// (AfterEquals).
+// (AfterEquals), but not an include directive: in "= {$I values.inc} type"
+// the values came first.
 template <Action Write>
 void CommentPiece(std::string_view text) {
     const bool afterEquals = AfterEquals();
     Write(text);
-    if (afterEquals) Run.EqualsMatch = CurrentMatchSerial();
+    if (afterEquals && !IncludesCode(text)) Run.EqualsMatch = CurrentMatchSerial();
 }
 
 void SpecialChar(std::string_view text) {
@@ -340,7 +350,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleExternalWithoutBody, lookahead::TypeWithoutBody},
     {RuleTypeWordAsName, lookahead::TypeWordAsName},
     {RuleForeignClass, lookahead::ForeignClass},
-    {RuleExternalHeritage, lookahead::ExternalHeritage},
+    {RuleHeadingHeritage, lookahead::HeadingHeritage},
 };
 
 // A rule added to or removed from the rules file stops the build here

@@ -149,7 +149,9 @@ const std::vector<LookAheadCase>& LookAheadCases() {
         {"objcprotocol~external~name~'P'~(~NSObject~)~;", RuleExternalWithoutBody, "objcprotocol"},
         {"class~: Word", RuleTypeWordAsName, "class"},
         {"objccategory~external", RuleForeignClass, "objccategory"},
-        {"cppclass~external~'lib'~(~TBase~)", RuleExternalHeritage, "cppclass"},
+        {"cppclass~external~'lib'~(~TBase~)", RuleHeadingHeritage, "cppclass"},
+        {"class~sealed~(~TBase~)~X", RuleHeadingHeritage, "class"},
+        {"objcclass~(~NSObject~)", RuleHeadingHeritage, "objcclass"},
     };
     return cases;
 }
