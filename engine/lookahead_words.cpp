@@ -24,9 +24,7 @@ bool ReadAsKeyword(std::string_view text) {
 // A type word the table does not hold (DISPINTERFACE, OBJCCLASS ...) is one
 // only where a type is declared, directly after "=".
 bool ReadAsTypeWord(std::string_view text) {
-    if (Run.InAsm || AfterAmpersand()) return false;
-    const ReservedWord* entry = FindReservedWord(text);
-    return entry ? KnownInRunVersion(*entry) : InDelphi() && AfterEquals();
+    return ReadAsKeyword(text) && (FindReservedWord(text) || AfterEquals());
 }
 
 namespace {
