@@ -1,5 +1,6 @@
 #include "format_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@ namespace {
 using output_detail::kMaxHostText;
 
 thread_local constinit bool RunInProgress = false;
+thread_local constinit std::vector<std::uint32_t>* OutputLineMap = nullptr;
 // Room for a re-cased word: a match holds at most kMaxTokenLength characters.
 struct CaseArray {
     char Chars[kMaxTokenLength + 1];
@@ -151,6 +153,10 @@ std::int16_t FormatAttachedInput() {
     Run.Options = options;
     Run.Choices = choices;
     Run.Host = host;
+    if (OutputLineMap) {
+        OutputLineMap->clear();
+        Run.LineMapOn = Run.LineStartPending = true;
+    }
     SetStartCondition(StartCode);
     UpdateQuietRules();
 
@@ -172,6 +178,7 @@ std::int16_t FormatAttachedInput() {
     }
     RequestNewLine();
     EmitText({}, ClassLayout);
+    if (Run.LineStartPending) output_detail::NoteLineStart();
     return result;
 }
 
@@ -242,6 +249,7 @@ namespace output_detail {
 // The host takes at most 255 characters at a time: longer texts go in
 // consecutive pieces of the same class.
 void WriteInPieces(std::string_view text, TokenClass cls) {
+    if (Run.LineStartPending) NoteLineStart();
     Run.LastOutputChar = text.back();
     Run.LineHasText = true;
     Run.LastTextMatch = CurrentMatchSerial();
@@ -274,9 +282,24 @@ void SeparateWords() {
         HostWriteText(" ", ClassLayout);
 }
 
+// The map's entries never decrease: a text written late, a trailing
+// comment moved after the code of a later line for instance, keeps the
+// line where the output line began.
+void NoteLineStart() {
+    Run.LineStartPending = false;
+    const std::uint32_t line = ScannerLineNumber();
+    OutputLineMap->push_back(OutputLineMap->empty() ? line : std::max(line, OutputLineMap->back()));
+}
+
 }  // namespace output_detail
 
+void SetOutputLineMap(std::vector<std::uint32_t>* map) { OutputLineMap = map; }
+
 void HostWriteNewLine() {
+    if (Run.LineMapOn) {
+        if (Run.LineStartPending) output_detail::NoteLineStart();
+        Run.LineStartPending = true;
+    }
     Run.LastOutputChar = 0;
     Run.LineHasText = false;
     Run.LineEndsInLineComment = false;

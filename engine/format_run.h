@@ -137,6 +137,14 @@ struct RunState {
     // kept_layout.cpp, from the comment actions).
     bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
+    // Set by FormatAttachedInput when the host asked for the output line
+    // map (SetOutputLineMap); read by HostWriteNewLine.
+    bool LineMapOn = false;
+    // Set by FormatAttachedInput and HostWriteNewLine while LineMapOn;
+    // cleared by NoteLineStart, which HostWriteText and WriteInPieces call
+    // while it is set.
+    bool LineStartPending = false;  // the current output line has no entry in the map yet
+
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
@@ -220,6 +228,7 @@ inline void PassText(std::string_view text, TokenClass cls) {
 
 void StartPendingLine();
 void SeparateWords();
+void NoteLineStart();
 
 constexpr bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -268,6 +277,8 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
         return;
     }
     if (!text.empty()) {
+        if (Run.LineStartPending) [[unlikely]]
+            output_detail::NoteLineStart();
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
         Run.LineHasText = true;

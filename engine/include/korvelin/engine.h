@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "errors.h"
 #include "option_fields.h"
@@ -111,6 +112,15 @@ std::int16_t FormatText(std::string_view source, LineWriter& writer,
 // the runs that follow on the calling thread; nullptr, where every thread
 // starts, discards it.
 void SetScannerOutput(std::FILE* output);
+
+// For the runs that follow on the calling thread, the source line (from 1)
+// that each output line starts in: entry 0 for the first line, entry i for
+// the line after the i-th line end, so a run gives one entry more than it
+// writes line ends. A line takes the line of its first text; a line without
+// text, the line being read when it ended. The entries never decrease. The
+// vector is emptied when a run starts; nullptr, where every thread starts,
+// records nothing.
+void SetOutputLineMap(std::vector<std::uint32_t>* map);
 
 // The input line (from 1) of the current match, for messages.
 std::uint32_t ScannerLineNumber();
