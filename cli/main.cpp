@@ -115,6 +115,8 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
                             " character at byte offset " + std::to_string(at ? *at : 0) +
                             " ends the input early" + outcome);
     }
+    if (const std::uint32_t line = InputEndedInTextBlock())
+        return NotFormatted(UnclosedTextBlock(name, line) + outcome);
     if (request.Verify)
         if (const auto line = checking->Verdict())
             return NotFormatted(name + ":" + std::to_string(*line) +

@@ -88,4 +88,8 @@ std::string EarlyEnd(std::string_view text) {
            " ends the input before its end";
 }
 
+std::string UnclosedTextBlock(const std::string& name, std::uint32_t line) {
+    return name + ":" + std::to_string(line) + ": the text block opened here is not closed";
+}
+
 }  // namespace korvelin::cli

@@ -1,6 +1,7 @@
 #pragma once
 // A source file read whole, and what can be told of it before formatting:
 // its line ends, text the engine would not read, UTF-16.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ std::string RefusedEncoding(std::string_view text);
 // NUL, or at a Ctrl-Z that more than blanks and line ends follow (a Ctrl-Z
 // at the end is how old DOS files end). "" when it reads all of it.
 std::string EarlyEnd(std::string_view text);
+
+// Why a run over the named source is refused when its input ended inside a
+// text block that opened on the given line.
+std::string UnclosedTextBlock(const std::string& name, std::uint32_t line);
 
 }  // namespace korvelin::cli

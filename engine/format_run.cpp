@@ -23,6 +23,7 @@ using output_detail::kMaxHostText;
 
 thread_local constinit bool RunInProgress = false;
 thread_local constinit std::vector<std::uint32_t>* OutputLineMap = nullptr;
+thread_local constinit std::uint32_t UnclosedTextBlockLine = 0;
 // Room for a re-cased word: a match holds at most kMaxTokenLength characters.
 struct CaseArray {
     char Chars[kMaxTokenLength + 1];
@@ -153,6 +154,7 @@ std::int16_t FormatAttachedInput() {
     Run.Options = options;
     Run.Choices = choices;
     Run.Host = host;
+    UnclosedTextBlockLine = 0;
     if (OutputLineMap) {
         OutputLineMap->clear();
         Run.LineMapOn = Run.LineStartPending = true;
@@ -176,8 +178,16 @@ std::int16_t FormatAttachedInput() {
         HostReportMessage(FatalMessage(abort.Letter));
         result = FormatAbandoned;
     }
-    RequestNewLine();
-    EmitText({}, ClassLayout);
+    if (Run.TextBlockQuotes != 0) {
+        // The block's lines went out as they stand, its last line end too:
+        // a closing line and indentation would be the string's.
+        UnclosedTextBlockLine = Run.TextBlockLine;
+        HostReportMessage("{ The text block opened on line " + std::to_string(Run.TextBlockLine) +
+                          " is not closed }");
+    } else {
+        RequestNewLine();
+        EmitText({}, ClassLayout);
+    }
     if (Run.LineStartPending) output_detail::NoteLineStart();
     return result;
 }
@@ -294,6 +304,8 @@ void NoteLineStart() {
 }  // namespace output_detail
 
 void SetOutputLineMap(std::vector<std::uint32_t>* map) { OutputLineMap = map; }
+
+std::uint32_t InputEndedInTextBlock() { return UnclosedTextBlockLine; }
 
 void HostWriteNewLine() {
     if (Run.LineMapOn) {
