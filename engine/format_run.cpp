@@ -179,15 +179,13 @@ std::int16_t FormatAttachedInput() {
         result = FormatAbandoned;
     }
     if (Run.TextBlockQuotes != 0) {
-        // The block's lines went out as they stand, its last line end too:
-        // a closing line and indentation would be the string's.
         UnclosedTextBlockLine = Run.TextBlockLine;
         HostReportMessage("{ The text block opened on line " + std::to_string(Run.TextBlockLine) +
                           " is not closed }");
-    } else {
-        RequestNewLine();
-        EmitText({}, ClassLayout);
+        EndOutputInTextBlock();  // also after a fatal scanner error inside it
     }
+    RequestNewLine();
+    EmitText({}, ClassLayout);
     if (Run.LineStartPending) output_detail::NoteLineStart();
     return result;
 }
@@ -319,6 +317,14 @@ void HostWriteNewLine() {
         Run.Host.Writer->NewLine();
     else
         (*Run.Host.WriteNewLine)();
+}
+
+void EndOutputInTextBlock() {
+    static const WriteTextProc kNoText = [](std::string_view, TokenClass) {};
+    static const WriteNewLineProc kNoLineEnd = [] {};
+    Run.Host.Writer = nullptr;
+    Run.Host.WriteText = &kNoText;
+    Run.Host.WriteNewLine = &kNoLineEnd;
 }
 
 void HostReportMessage(std::string_view text) {

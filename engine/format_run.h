@@ -191,6 +191,10 @@ extern thread_local constinit RunState Run;
 inline void HostWriteText(std::string_view text, TokenClass cls);
 void HostWriteNewLine();
 void HostReportMessage(std::string_view text);
+// The input ended inside a text block: its characters are all written, and
+// what the blocks still open would write after them would be the string's.
+// The host gets no more text or line ends from this run.
+void EndOutputInTextBlock();
 
 // Whether nothing but blanks and line ends came since the last "=" (and a
 // PACKED after it): a CLASS or INTERFACE here is the type being declared.

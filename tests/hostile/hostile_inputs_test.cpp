@@ -148,6 +148,18 @@ TEST_F(HostileInput, ALineOfTwoHundredThousandTokens) {
     EXPECT_EQ(korvelin::corpus::CompareCode(source, run.Out), "");
 }
 
+// A text block opened and never closed: ten thousand lines read as its text,
+// one message, and the file refused, without a run through the lines per
+// line.
+TEST_F(HostileInput, ATextBlockThatNeverCloses) {
+    const std::string source = "program p;\nbegin\n  s := '''\n" + Repeat("  x := ''; y := '''';\n", 10'000);
+    const FmtRun run = Format({Write("open.pas", source)});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(Count(run.Err, "not closed"), 2u) << run.Err;  // the engine's message and the refusal
+    EXPECT_EQ(Count(run.Err, "\n"), 3u) << run.Err;
+}
+
 TEST_F(HostileInput, InputsThatAreNoSourceFile) {
     const std::string missing = (dir_ / "missing.pas").string();
     const FmtRun dir = Format({dir_.string()});
