@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "lexical_rules.h"
+
 namespace korvelin {
 
 // The opening quotes of a match of RuleTextBlockOpen, which the blanks
@@ -39,7 +41,15 @@ constexpr bool ClosesTextBlock(std::string_view lineQuotes, std::size_t openingQ
 class StartConditionTracker {
 public:
     // The start condition from the next match on, or -1 to keep it.
-    int After(int rule, std::string_view match);
+    int After(int rule, std::string_view match) {
+        if (rule == RuleTextBlockOpen) {
+            openingQuotes_ = OpeningQuotes(match);
+        } else if (rule == RuleTextBlockLineQuotes && ClosesTextBlock(match, openingQuotes_)) {
+            openingQuotes_ = 0;
+            return StartCode;
+        }
+        return StartConditionAfter(rule);
+    }
 
 private:
     std::size_t openingQuotes_ = 0;
