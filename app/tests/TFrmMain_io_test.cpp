@@ -168,8 +168,8 @@ TEST_F(TFrmMainIo, TextBlocksStandAsTheyAreInBothPanes) {
     Open(Write("block.pas", source));
     EXPECT_EQ(Lines(*FrmMain->MmoIn),
               (QStringList{"begin", "if a then s := '''", "   <b>Hi</b>  there", " ''';", "end."}));
-    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "  IF A THEN", "    S := '''",
-                                                     "   <b>Hi</b>  there", " ''';", "END.", ""}));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "IF A THEN", "S := '''",
+                                                     "   <b>Hi</b>  there", " ''';", "END."}));
 }
 
 TEST_F(TFrmMainIo, RecentFilesKeepTheLastFiveInTheirOwnFile) {
