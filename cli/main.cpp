@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "options.h"
 #include "output_target.h"
 #include "project_settings.h"
+#include "quoted_names.h"
 #include "standard_descriptors.h"
 #include "source_text.h"
 #include "temporary_files.h"
@@ -174,8 +176,15 @@ int Format(const CommandLine& line) {
     // Every file's settings are read before any file is formatted.
     std::vector<BatchFile> files;
     try {
+        // A link named with -i stands for its target.
+        std::map<std::string, std::string> targets;
+        if (line.Run == Mode::InPlace)
+            for (const std::string& input : line.Inputs)
+                if (!IsDirectory(input)) targets.emplace(input, InPlaceTarget(input));
         for (const std::string& path : inputs.Files) {
-            BatchFile file{path, ShownName(line, path), {}};
+            const auto target = targets.find(path);
+            BatchFile file{target == targets.end() ? path : target->second, ShownName(line, path), {}, {}};
+            file.ListedName = PatchPath(file.ShownName);
             file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
                             line.Verify, line.Choices};
             files.push_back(std::move(file));
@@ -187,7 +196,7 @@ int Format(const CommandLine& line) {
         SetScannerOutput(stderr);
         return PrintOne(line, files.front().Path, files.front().Request);
     }
-    return RunBatch(line, std::move(files), inputs.Errors);
+    return RunBatch(line, std::move(files), inputs.Errors, inputs.SkippedLinks);
 }
 
 #ifdef KORVELIN_CORRUPTING_HOOK

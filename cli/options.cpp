@@ -198,6 +198,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             line.Excludes.emplace_back(value());
         } else if (name == "--stdin-filepath") {
             line.StdinPath = std::string(value());
+            if (line.StdinPath->empty()) throw UsageError("--stdin-filepath needs a path, not ''");
         } else if (name == "--options") {
             line.Overrides.Add(OptionBytes(value()));
         } else if (name == "--settings") {

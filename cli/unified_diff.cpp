@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "quoted_names.h"
+
 namespace korvelin::cli {
 
 namespace {
@@ -104,7 +106,7 @@ std::string UnifiedDiff(const std::string& name, std::string_view before, std::s
     ops.insert(ops.end(), std::size_t(tail), Op::Same);
 
     constexpr int kContext = 3;
-    std::string out = "--- a/" + name + "\n+++ b/" + name + "\n";
+    std::string out = "--- " + QuotedName("a/" + name) + "\n+++ " + QuotedName("b/" + name) + "\n";
     const int total = int(ops.size());
     int i = 0, ai = 0, bi = 0;  // position in ops, a and b
     while (i < total) {

@@ -5,7 +5,7 @@
 
 namespace korvelin::cli {
 
-// "--- a/NAME", "+++ b/NAME" and hunks with three lines of context; empty
+// "--- a/NAME", "+++ b/NAME" (quoted as QuotedName quotes) and hunks with three lines of context; empty
 // when the texts are equal.
 std::string UnifiedDiff(const std::string& name, std::string_view before, std::string_view after);
 

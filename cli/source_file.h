@@ -1,0 +1,53 @@
+#pragma once
+// A batch input held by its directory's descriptor and its name in that
+// directory: a path of any length can be read, and a file is replaced only
+// where it was read, and only while it still is the file that was read.
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace korvelin::cli {
+
+// Opens the directory path names, through any links on the way; a name at a
+// time when the whole path is too long for the system. -1 with errno set.
+int OpenDirectory(const std::string& path);
+
+// The temporary name a file's replacement is made under beside it:
+// ".NAME.korvelin-XXXXXX", NAME cut so that the whole fits nameMax.
+std::string TemporaryNameFor(std::string name, long nameMax);
+
+class SourceFile {
+public:
+    // Opens path for reading. With noLink the last name must be no
+    // symbolic link (a file replaced in place). Throws EInOutError with the
+    // reason ("cannot open: ...").
+    SourceFile(const std::string& path, bool noLink);
+    ~SourceFile();
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // All of the file into text; false with reason set on failure.
+    bool Read(std::string& text, std::string& reason);
+
+    // Replaces what Read gave (old) by text. A file with more than one link
+    // is written in place, its old content kept beside it until the new is
+    // synced; any other is replaced by a synced temporary file renamed over
+    // it, with its owner, group, mode and extended attributes (ACLs
+    // included). Throws EInOutError with the reason, shown naming the file in
+    // it, and the file as it was: read-only, changed since it was read, or a
+    // step that failed.
+    void Replace(std::string_view old, std::string_view text, const std::string& shown);
+
+private:
+    void Close();
+    void CheckUnchanged() const;
+    void ReplaceByRename(std::string_view text, const std::string& shown);
+    void RewriteInPlace(std::string_view old, std::string_view text, const std::string& shown);
+    int MakeTemporary(std::string& name, const std::string& shown) const;
+
+    int dir_ = -1, fd_ = -1;
+    std::string name_;
+    struct stat read_ {};
+};
+
+}  // namespace korvelin::cli
