@@ -166,19 +166,33 @@ std::string InPlaceTarget(const std::string& path) {
     const auto refuse = [&](const std::string& what) {
         throw UsageError("-i replaces regular files only: '" + path + "' is " + what);
     };
-    const std::string absolute = NormalPath(AbsolutePath(path));
-    if (absolute.starts_with("/dev/") || absolute.starts_with("/proc/")) refuse("a name of the system's");
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return path;  // reported when it is read
-    if (!S_ISLNK(st.st_mode)) {
-        if (!S_ISREG(st.st_mode)) refuse(S_ISFIFO(st.st_mode) ? "a FIFO" : "no regular file");
-        return path;
+    // Each link on the way is looked at: /dev/stdout or /proc/self/fd/N may
+    // name a file that is open, and the file the end of the chain names is
+    // no file of the tree.
+    const auto systemName = [](const std::string& p) { return p.starts_with("/dev/") || p.starts_with("/proc/"); };
+    std::string hop = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const std::string absolute = NormalPath(AbsolutePath(hop));
+        const std::string parent = ParentPath(absolute);
+        if (systemName(absolute) || systemName(Canonical(parent.empty() ? "." : parent) + "/"))
+            refuse("a name of the system's");
+        struct stat st;
+        if (::lstat(hop.c_str(), &st) != 0) {
+            if (hops == 0) return path;  // reported when it is read
+            refuse("a dangling link");
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!S_ISREG(st.st_mode)) refuse(hops > 0 ? "a link to no regular file" : S_ISFIFO(st.st_mode) ? "a FIFO" : "no regular file");
+            return hops == 0 ? path : Canonical(hop);
+        }
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(hop.c_str(), to.data(), to.size());
+        if (n < 0) refuse(std::string("a link that cannot be read: ") + std::strerror(errno));
+        to.resize(std::size_t(n));
+        hop = to.starts_with('/') ? to : JoinPath(parent, to);
     }
-    if (::stat(path.c_str(), &st) != 0) refuse("a dangling link");
-    if (!S_ISREG(st.st_mode)) refuse("a link to no regular file");
-    const std::string target = Canonical(path);
-    if (target.starts_with("/dev/") || target.starts_with("/proc/")) refuse("a name of the system's");
-    return target;
+    refuse("a chain of links that does not end");
+    return path;
 }
 
 }  // namespace korvelin::cli

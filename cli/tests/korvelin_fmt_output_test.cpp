@@ -1,0 +1,1 @@
+#include "fmt_fixture.h"
