@@ -101,7 +101,8 @@ private:
 
     // dir is the open directory prefix.Shown names; it is closed here.
     void Walk(int dir, const FoundPath& prefix) {
-        const std::string shownDir = prefix.Shown.empty() ? "." : prefix.Shown;
+        std::string shownDir = prefix.Shown.empty() ? "." : prefix.Shown;
+        if (shownDir.size() > 1 && shownDir.back() == '/') shownDir.pop_back();
         DIR* d = ::fdopendir(dir);
         if (!d) {
             paths_.Errors.push_back(shownDir + ": cannot read the directory: " + std::strerror(errno));

@@ -44,7 +44,11 @@ std::string PatchPath(const std::string& path) {
         const std::string normal = NormalPath(path);
         return normal == ".." || normal.starts_with("../") ? path : normal;
     }
-    static const std::string here = NormalPath(AbsolutePath("."));
+    static const std::string here = [] {
+        std::string dir = NormalPath(AbsolutePath("."));
+        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir;
+    }();
     const std::string normal = NormalPath(path);
     if (here == "/") return normal.size() > 1 ? normal.substr(1) : path;
     if (normal.size() > here.size() + 1 && normal.starts_with(here) && normal[here.size()] == '/')
