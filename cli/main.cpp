@@ -70,6 +70,8 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     } closeSource{source}, closeCopy{-1};
     if (const std::string refused = RefusedEncoding(head); !refused.empty())
         return NotFormatted(name + ": " + refused + "; not formatted");
+    struct stat before {};
+    ::fstat(source, &before);
     LineWriter writer(target.Fd(), LineEndFor(request.Eol, head));
     int check = target.ReplacesFile() ? target.Fd() : -1;
     if (request.Verify && check < 0) {
@@ -110,6 +112,11 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     const std::string outcome = target.ReplacesFile() ? "; the file is left as it is"
                                                       : "; the output written holds it";
     if (result == FormatCannotOpen) return ExitNotFormatted;
+    // Read twice, by the engine and by the check: both must have read the same.
+    struct stat after {};
+    if (::fstat(source, &after) != 0 || after.st_size != before.st_size ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return NotFormatted(name + ": changed while it was being read" + outcome);
     if (result == FormatAbandoned) return NotFormatted(name + ": a fatal scanner error ended the run" + outcome);
     if (InputEndedAtNul() || InputEndedAtCtrlZ()) {
         const auto at = FirstEndCharacter(source);

@@ -131,8 +131,9 @@ bool SourceFile::Read(std::string& text, std::string& reason) {
     // What was read is what a replacement must find; a file that changed as
     // it was read is read again later, by another run.
     struct stat after;
-    if (::fstat(fd_, &after) != 0 || !SameAsRead(after, read_) ||
-        (S_ISREG(read_.st_mode) && read_.st_size != 0 && text.size() != std::size_t(read_.st_size))) {
+    if (S_ISREG(read_.st_mode) &&
+        (::fstat(fd_, &after) != 0 || !SameAsRead(after, read_) ||
+         (read_.st_size != 0 && text.size() != std::size_t(read_.st_size)))) {
         reason = "changed while it was being read; not formatted";
         return false;
     }
