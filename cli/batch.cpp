@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@ namespace {
 
 struct FileOutcome {
     std::string Out, Err;
+    std::optional<LineEdits> Edits;  // the diff, written in turn
     std::size_t Bytes = 0;
     bool Changed = false;
     bool Failed = false;
@@ -56,7 +58,8 @@ void FormatInto(const CommandLine& line, const BatchFile& file, FileOutcome& out
         if (!outcome.Changed) return;
         switch (line.Run) {
         case Mode::Check: outcome.Out = QuotedName(file.ListedName) + "\n"; break;
-        case Mode::Diff: outcome.Out = UnifiedDiff(file.ListedName, source, result.Text); break;
+        // The texts go with the edits; the next file's buffers start anew.
+        case Mode::Diff: outcome.Edits.emplace(std::move(source), std::move(result.Text)); break;
         case Mode::InPlace: input.Replace(source, result.Text, file.ShownName); break;
         case Mode::Print: break;
         }
@@ -164,9 +167,13 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
         failed += outcome.Failed;
         if (!outcome.Err.empty() || !outcome.Out.empty()) progress.Clear();
         std::fputs(outcome.Err.c_str(), stderr);
-        std::fwrite(outcome.Out.data(), 1, outcome.Out.size(), stdout);
-        // A reader that went away ends the run as its signal would.
-        if (std::ferror(stdout) && errno == EPIPE) EndBySignal(SIGPIPE);
+        const auto write = [](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);
+            // A reader that went away ends the run as its signal would.
+            if (std::ferror(stdout) && errno == EPIPE) EndBySignal(SIGPIPE);
+        };
+        write(outcome.Out);
+        if (outcome.Edits) outcome.Edits->Write(files[i].ListedName, write);
         if (i % 16 == 0) progress.Show(i + 1, bytes);
     }
     for (std::thread& t : workers) t.join();

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "errors.h"
 #include "source_file.h"
@@ -153,7 +154,13 @@ void OutputTarget::Commit() {
         throw EInOutError("cannot write '" + path_ + "': " + Reason(error));
     }
     if (!replacement_.Close()) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
-    if (!replacement_.RenameOver(replaced_)) throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
+    {
+        // Renamed and no longer registered, or removed by a signal first.
+        const SignalsHeldBack held;
+        if (!replacement_.RenameOver(replaced_))
+            throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
+        ForgetTemporaryFile(std::exchange(slot_, -1));
+    }
     // The rename itself lasts only once the directory is on the disk too.
     if (!FileReplacement::SyncDirectoryOf(replaced_) && errno != EINVAL)
         throw EInOutError("cannot sync the directory of '" + path_ + "': " + Reason(errno));

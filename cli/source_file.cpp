@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -206,9 +207,15 @@ void SourceFile::ReplaceByRename(std::string_view text, const std::string& shown
     if (!WriteAll(fd, text) || !Synced(fd)) fail("cannot write");
     made.Fd = -1;
     if (::close(fd) != 0) fail("cannot write");
-    CheckUnchanged();
-    if (::renameat(dir_, temporary.c_str(), dir_, name_.c_str()) != 0) fail("cannot replace");
-    made.Renamed = true;
+    {
+        // Renamed and no longer registered, or removed by a signal: never
+        // renamed after the signal removed it.
+        const SignalsHeldBack held;
+        CheckUnchanged();
+        if (::renameat(dir_, temporary.c_str(), dir_, name_.c_str()) != 0) fail("cannot replace");
+        made.Renamed = true;
+        ForgetTemporaryFile(std::exchange(made.Slot, -1));
+    }
     // The rename itself lasts only once the directory is on the disk too.
     if (!Synced(dir_)) fail("cannot sync the directory of");
 }

@@ -21,8 +21,13 @@ const std::string kFormatted = "program p;\nbegin\n  x := 1\nend.\n";
 // A signal in the middle of a run on many files on four threads: the run
 // ends by it, every file old or new, no temporary file left.
 TEST_F(FmtDirectory, SignalsDuringAManyFileRunLeaveNoTemporaryFile) {
-    std::string big;
-    for (int i = 0; i < 20000; ++i) big += "begin x:=" + std::to_string(i) + " end;\n";
+    std::string big, formatted;
+    for (int i = 0; i < 20000; ++i) {
+        big += "begin x:=" + std::to_string(i) + " end;\n";
+        formatted += "\nbegin\n  x := " + std::to_string(i) + "\nend;";
+    }
+    formatted += "\n";
+    ASSERT_EQ(Run({"-"}, big).Out, formatted);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         for (int i = 0; i < 60; ++i) Write("t/f" + std::to_string(100 + i) + ".pas", big);
         const pid_t pid = ::fork();
@@ -44,7 +49,7 @@ TEST_F(FmtDirectory, SignalsDuringAManyFileRunLeaveNoTemporaryFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
         for (const std::string& e : Entries()) {
             EXPECT_EQ(e.find(".korvelin-"), std::string::npos) << e;
-            if (e.ends_with(".pas")) EXPECT_TRUE(Read(e) == big || Read(e).starts_with("begin\n")) << e;
+            if (e.ends_with(".pas")) EXPECT_TRUE(Read(e) == big || Read(e) == formatted) << e;
         }
         fs::remove_all(dir_ / "t");
     }

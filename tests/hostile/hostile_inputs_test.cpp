@@ -182,6 +182,23 @@ TEST_F(HostileInput, AStreamedInputThatShrinksIsReported) {
               path + ": changed while it was being read; the output written holds it\n");
 }
 
+// Every line changes, the worst case for a diff's size: its memory stays
+// near three times the file's size (the source, the result, the lines).
+TEST_F(HostileInput, TheDiffOfALargeFileNeedsAboutThreeTimesItsSize) {
+    const std::string path = (dir_ / "wide.pas").string();
+    std::size_t size = 0;
+    {
+        std::ofstream file(path, std::ios::binary);
+        const std::string block = Repeat("procedure P(a: integer);\nbegin\n  if a > 0 then b := a * 2.5 else b := -a;\nend;\n", 1 << 12);
+        for (; size < 40u * 1024 * 1024; size += block.size()) file << block;
+    }
+    const FmtRun run = Format({"--diff", path}, /*keepOutput=*/false);
+    EXPECT_EQ(run.Status, 1);
+#ifndef KORVELIN_SANITIZED
+    EXPECT_LT(std::size_t(run.MaxRssKb) * 1024, size * 33 / 10);
+#endif
+}
+
 TEST_F(HostileInput, ALineOfTwoHundredThousandTokens) {
     const std::string source = "x := " + Repeat("a+", 100'000) + "b;\n";
     const FmtRun run = Format({"--eol", "lf", Write("long-line.pas", source)});
