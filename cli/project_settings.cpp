@@ -134,8 +134,12 @@ std::string WithoutTrailingSeparators(std::string dir) {
 std::string ProjectSettings::StartDirectory(const std::string& path) {
     std::string dir = NormalPath(AbsolutePath(path));
     struct stat st;
-    if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) dir = RealPath(dir);
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) dir = ParentPath(dir);
+    bool exists = ::lstat(dir.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        dir = RealPath(dir);
+        exists = ::stat(dir.c_str(), &st) == 0;
+    }
+    if (!exists || !S_ISDIR(st.st_mode)) dir = ParentPath(dir);
     dir = WithoutTrailingSeparators(dir);
     auto [known, added] = realDirectories_.try_emplace(dir);
     if (added) known->second = WithoutTrailingSeparators(RealPath(dir));

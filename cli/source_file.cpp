@@ -108,8 +108,13 @@ std::string TemporaryNameFor(std::string name, long nameMax) {
 }
 
 SourceFile::SourceFile(const std::string& path, bool noLink) {
-    dir_ = OpenDirectory(SplitLastName(path, name_));
-    if (dir_ >= 0) fd_ = OpenForReading(dir_, name_, noLink ? O_NOFOLLOW : 0);
+    // Only a file to be replaced needs its directory; any other is opened
+    // through it only when its path is too long.
+    if (!noLink) fd_ = OpenForReading(AT_FDCWD, path);
+    if (noLink || (fd_ < 0 && errno == ENAMETOOLONG)) {
+        dir_ = OpenDirectory(SplitLastName(path, name_));
+        if (dir_ >= 0) fd_ = OpenForReading(dir_, name_, noLink ? O_NOFOLLOW : 0);
+    }
     if (fd_ < 0 || ::fstat(fd_, &read_) != 0) {
         const int error = errno;
         Close();
@@ -129,12 +134,9 @@ void SourceFile::Close() {
 
 bool SourceFile::Read(std::string& text, std::string& reason) {
     if (!ReadOpenFile(fd_, text, reason)) return false;
-    // What was read is what a replacement must find; a file that changed as
-    // it was read is read again later, by another run.
-    struct stat after;
-    if (S_ISREG(read_.st_mode) &&
-        (::fstat(fd_, &after) != 0 || !SameAsRead(after, read_) ||
-         (read_.st_size != 0 && text.size() != std::size_t(read_.st_size)))) {
+    // A file that changes as it is read is read again later, by another run;
+    // one to be replaced is also found changed before it would be.
+    if (S_ISREG(read_.st_mode) && read_.st_size != 0 && text.size() != std::size_t(read_.st_size)) {
         reason = "changed while it was being read; not formatted";
         return false;
     }

@@ -18,9 +18,9 @@ std::string TemporaryNameFor(std::string name, long nameMax);
 
 class SourceFile {
 public:
-    // Opens path for reading. With noLink the last name must be no
-    // symbolic link (a file replaced in place). Throws EInOutError with the
-    // reason ("cannot open: ...").
+    // Opens path for reading. With noLink it is a file to be replaced, held
+    // by its directory, and its last name must be no symbolic link. Throws
+    // EInOutError with the reason ("cannot open: ...").
     SourceFile(const std::string& path, bool noLink);
     ~SourceFile();
     SourceFile(const SourceFile&) = delete;
@@ -45,7 +45,7 @@ private:
     void RewriteInPlace(std::string_view old, std::string_view text, const std::string& shown);
     int MakeTemporary(std::string& name, const std::string& shown) const;
 
-    int dir_ = -1, fd_ = -1;
+    int dir_ = -1, fd_ = -1;  // dir_ only for a file to be replaced or a long path
     std::string name_;
     struct stat read_ {};
 };

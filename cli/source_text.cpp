@@ -14,12 +14,10 @@ namespace korvelin::cli {
 
 int OpenForReading(int dir, const std::string& name, int flags) {
     // A FIFO without a writer would hold up the open; its reads may wait.
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
 }
 
-bool ReadOpenFile(int fd, std::string& text, std::string& reason) {
+bool ReadOpenFile(int fd, std::string& text, std::string& reason, bool openedHere) {
     text.clear();
     struct stat st;
     int error = 0;
@@ -29,6 +27,8 @@ bool ReadOpenFile(int fd, std::string& text, std::string& reason) {
     } else if (S_ISDIR(st.st_mode)) {
         error = EISDIR;
     } else {
+        // Opened without waiting for a FIFO's writer; its reads may wait.
+        if (openedHere && !S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         // A regular file is read in one piece of its size and one more byte,
         // then a small read to the stack sees its end: no room past the end
         // is cleared or touched. A file that grew meanwhile, and anything
@@ -75,7 +75,7 @@ bool ReadOpenFile(int fd, std::string& text, std::string& reason) {
 
 bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
     text.clear();
-    if (name == "-") return ReadOpenFile(0, text, reason);
+    if (name == "-") return ReadOpenFile(0, text, reason, false);
     const int fd = OpenForReading(AT_FDCWD, name);
     if (fd < 0) {
         reason = std::string("cannot open: ") + std::strerror(errno);

@@ -12,12 +12,13 @@ namespace korvelin::cli {
 inline constexpr std::size_t kMaxUnsizedInput = std::size_t(1) << 30;
 
 // Opens name (relative to dir) for reading, with flags added, without
-// waiting for a FIFO's writer; -1 with errno set on failure.
+// waiting for a FIFO's writer (O_NONBLOCK, which ReadOpenFile clears for
+// what is not a regular file); -1 with errno set on failure.
 int OpenForReading(int dir, const std::string& name, int flags = 0);
 
 // Reads all of fd into text, whose room is reused; false with reason set
-// ("cannot read: ...") on failure.
-bool ReadOpenFile(int fd, std::string& text, std::string& reason);
+// ("cannot read: ...") on failure. openedHere: fd is OpenForReading's.
+bool ReadOpenFile(int fd, std::string& text, std::string& reason, bool openedHere = true);
 
 // Reads the named file ("-": standard input) whole into text, whose room
 // is reused. On failure returns false and sets reason to the system's
