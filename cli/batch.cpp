@@ -60,7 +60,7 @@ void FormatInto(const CommandLine& line, const BatchFile& file, FileOutcome& out
         case Mode::Check: outcome.Out = QuotedName(file.ListedName) + "\n"; break;
         // The texts go with the edits; the next file's buffers start anew.
         case Mode::Diff: outcome.Edits.emplace(std::move(source), std::move(result.Text)); break;
-        case Mode::InPlace: input.Replace(source, result.Text, file.ShownName); break;
+        case Mode::InPlace: outcome.Changed = input.Replace(source, result.Text, file.ShownName); break;
         case Mode::Print: break;
         }
     } catch (const EInOutError& e) {

@@ -74,6 +74,11 @@ bool CopyExtendedAttributes(int from, int to) {
     return true;
 }
 
+// The file is no longer the one that was read.
+struct EChangedMeanwhile : EInOutError {
+    EChangedMeanwhile() : EInOutError("changed while it was being formatted; left as it is") {}
+};
+
 bool Synced(int fd) {
     // A file system that cannot sync (EINVAL) has nothing more to write.
     return ::fsync(fd) == 0 || errno == EINVAL;
@@ -146,7 +151,7 @@ bool SourceFile::Read(std::string& text, std::string& reason) {
 void SourceFile::CheckUnchanged() const {
     struct stat now;
     if (::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameAsRead(now, read_))
-        throw EInOutError("changed while it was being formatted; left as it is");
+        throw EChangedMeanwhile();
 }
 
 int SourceFile::MakeTemporary(std::string& name, const std::string& shown) const {
@@ -169,11 +174,29 @@ int SourceFile::MakeTemporary(std::string& name, const std::string& shown) const
     throw EInOutError("cannot create a file beside '" + shown + "': " + Reason(errno));
 }
 
-void SourceFile::Replace(std::string_view old, std::string_view text, const std::string& shown) {
+bool SourceFile::Replace(std::string_view old, std::string_view text, const std::string& shown) {
     if (!WritableForUs(read_)) throw EInOutError("is read-only; left as it is");
-    CheckUnchanged();
-    if (read_.st_nlink > 1) RewriteInPlace(old, text, shown);
-    else ReplaceByRename(text, shown);
+    try {
+        CheckUnchanged();
+        if (read_.st_nlink > 1) RewriteInPlace(old, text, shown);
+        else ReplaceByRename(text, shown);
+        return true;
+    } catch (const EChangedMeanwhile&) {
+        // Another run on the same file made the same replacement first.
+        if (NowHolds(text)) return false;
+        throw;
+    }
+}
+
+bool SourceFile::NowHolds(std::string_view text) const {
+    const int fd = OpenForReading(dir_, name_, O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    std::string now, reason;
+    const bool holds = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) == text.size() &&
+                       ReadOpenFile(fd, now, reason) && now == text;
+    ::close(fd);
+    return holds;
 }
 
 void SourceFile::ReplaceByRename(std::string_view text, const std::string& shown) {
@@ -244,7 +267,7 @@ void SourceFile::RewriteInPlace(std::string_view old, std::string_view text, con
     if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameAsRead(opened, read_)) {
         if (fd >= 0) ::close(fd);
         ::unlinkat(dir_, saved.c_str(), 0);
-        throw EInOutError("changed while it was being formatted; left as it is");
+        throw EChangedMeanwhile();
     }
     const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text) &&
                          ::ftruncate(fd, off_t(text.size())) == 0 && Synced(fd);

@@ -35,12 +35,14 @@ public:
     // it, with its owner, group, mode and extended attributes (ACLs
     // included). Throws EInOutError with the reason, shown naming the file in
     // it, and the file as it was: read-only, changed since it was read, or a
-    // step that failed.
-    void Replace(std::string_view old, std::string_view text, const std::string& shown);
+    // step that failed. False, and nothing done, when the file changed into
+    // text meanwhile (another run formatted it).
+    bool Replace(std::string_view old, std::string_view text, const std::string& shown);
 
 private:
     void Close();
     void CheckUnchanged() const;
+    bool NowHolds(std::string_view text) const;
     void ReplaceByRename(std::string_view text, const std::string& shown);
     void RewriteInPlace(std::string_view old, std::string_view text, const std::string& shown);
     int MakeTemporary(std::string& name, const std::string& shown) const;

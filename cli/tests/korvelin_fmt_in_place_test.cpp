@@ -61,10 +61,29 @@ TEST_F(InPlace, AFileChangedMeanwhileIsLeftAsItIs) {
         EXPECT_EQ(r.Err, changed) << c.Meanwhile;
         EXPECT_EQ(r.Status, 3) << c.Meanwhile;
         EXPECT_EQ(Entries(), c.Entries) << c.Meanwhile;
-        if (!c.AfterA.empty()) EXPECT_EQ(Read("a.pas"), c.AfterA) << c.Meanwhile;
-        for (const std::string& other : {"b.pas", "h.pas"})
-            if (fs::exists(dir_ / other)) EXPECT_EQ(Read(other), c.Meanwhile.starts_with("echo edited") ? "edited\n" : kSource) << c.Meanwhile;
+        if (!c.AfterA.empty()) {
+            EXPECT_EQ(Read("a.pas"), c.AfterA) << c.Meanwhile;
+        }
+        // The file renamed away, or its other link, as the other program left it.
+        const std::string other = c.Meanwhile.starts_with("echo edited") ? "edited\n" : kSource;
+        for (const std::string name : {"b.pas", "h.pas"}) {
+            if (fs::exists(dir_ / name)) {
+                EXPECT_EQ(Read(name), other) << c.Meanwhile;
+            }
+        }
     }
+    // A second run that formats the file first leaves the first nothing to do.
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    Write("a.pas", kSource);
+    const ProcessResult r = Shell("LD_PRELOAD=" + kShim +
+                                  " KORVELIN_BEFORE_FSYNC='env -u KORVELIN_BEFORE_FSYNC " + kProgram +
+                                  " -i a.pas' $FMT -i a.pas");
+    EXPECT_EQ(r.Err, "korvelin-fmt: 1 file: 1 reformatted, 0 unchanged, 0 failed\n"
+                     "korvelin-fmt: 1 file: 0 reformatted, 1 unchanged, 0 failed\n");
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(Read("a.pas"), kFormatted);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"a.pas"});
 }
 
 // -i replaces regular files: a link named on the command line is followed

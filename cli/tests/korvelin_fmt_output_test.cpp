@@ -49,7 +49,9 @@ TEST_F(FmtDirectory, SignalsDuringAManyFileRunLeaveNoTemporaryFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
         for (const std::string& e : Entries()) {
             EXPECT_EQ(e.find(".korvelin-"), std::string::npos) << e;
-            if (e.ends_with(".pas")) EXPECT_TRUE(Read(e) == big || Read(e) == formatted) << e;
+            if (e.ends_with(".pas")) {
+                EXPECT_TRUE(Read(e) == big || Read(e) == formatted) << e;
+            }
         }
         fs::remove_all(dir_ / "t");
     }
@@ -70,7 +72,7 @@ TEST_F(FmtDirectory, DiffsApplyFromTheWorkingDirectory) {
         {"w/dir", {"../x.pas"}, "--- a/../x.pas"},
     };
     for (const auto& c : cases) {
-        for (const std::string& tool : {"git apply", "patch -s -p1"}) {
+        for (const std::string tool : {"git apply", "patch -s -p1"}) {
             fs::remove_all(dir_ / "w");
             for (const std::string name : {"w/x.pas", "w/dir/y.pas", "w/a b.pas", "w/tab\t.pas"}) Write(name, kSource);
             std::vector<std::string> args{"--diff"};
@@ -93,7 +95,9 @@ TEST_F(FmtDirectory, DiffsApplyFromTheWorkingDirectory) {
             for (std::string input : c.Inputs) {
                 if (input.starts_with("ABS/") || input == "DIR") continue;
                 const std::string file = (fs::path(c.Dir) / input).lexically_normal().string();
-                if (file.ends_with(".pas")) EXPECT_EQ(Read(file), kFormatted) << tool << " " << file;
+                if (file.ends_with(".pas")) {
+                    EXPECT_EQ(Read(file), kFormatted) << tool << " " << file;
+                }
             }
         }
     }
