@@ -49,7 +49,7 @@ std::string Canonical(const std::string& path) {
 
 class Expansion {
 public:
-    Expansion(const std::vector<std::string>& excludes) : excludes_(excludes) {}
+    explicit Expansion(const std::vector<std::string>& excludes) : excludes_(excludes) {}
 
     bool Excluded(const FoundPath& path, std::string_view name) const {
         if (excludes_.empty()) return false;

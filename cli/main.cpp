@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -158,6 +159,8 @@ int PrintOne(const CommandLine& line, const std::string& path, const FormatReque
         return ExitDone;
     } catch (const EInOutError& e) {
         return NotFormatted(std::string("korvelin-fmt: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        return NotFormatted(request.ShownName + ": out of memory; not formatted");
     }
 }
 

@@ -30,6 +30,7 @@ TEST_F(FmtDirectory, NoAbortAndNoHang) {
         {"ulimit -v 600000; $FMT --check /dev/zero a.pas", "a.pas\n",
          "/dev/zero: out of memory; not formatted\n"
          "korvelin-fmt: 2 files: 1 would be reformatted, 0 unchanged, 1 failed\n", 3, true},
+        {"ulimit -v 600000; $FMT /dev/zero", "", "/dev/zero: out of memory; not formatted\n", 3, true},
         // A FIFO without a writer reads as empty at once.
         {"$FMT --check fifo.pas c.pas", "fifo.pas\n",
          "korvelin-fmt: 2 files: 1 would be reformatted, 1 unchanged, 0 failed\n", 1, false},
