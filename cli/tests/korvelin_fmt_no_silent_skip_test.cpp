@@ -70,6 +70,40 @@ TEST_F(FmtDirectory, WhatCannotBeReadIsNamed) {
     }
 }
 
+// The same with real permissions: root runs korvelin-fmt as nobody.
+TEST_F(FmtDirectory, WhatAnotherUserCannotReadOrWriteIsNamed) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    fs::permissions(dir_, fs::perms::all);
+    Write("t/a.pas", kSource);
+    Write("t/closed/b.pas", kSource);
+    Write("t/listed/c.pas", kSource);
+    Write("mine.pas", kSource);
+    ASSERT_EQ(::chown((dir_ / "mine.pas").c_str(), 65534, 65534), 0);
+    fs::permissions(dir_ / "mine.pas", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_ / "t/closed", fs::perms::none);
+    fs::permissions(dir_ / "t/listed", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"--check", "t"}, "t/closed: cannot read the directory: Permission denied\n"
+                           "t/listed: cannot enter the directory: Permission denied\n"
+                           "korvelin-fmt: 1 file: 1 would be reformatted, 0 unchanged, 2 failed\n"},
+        {{"-i", "mine.pas"}, "mine.pas: is read-only; left as it is\n"
+                             "korvelin-fmt: 1 file: 0 reformatted, 0 unchanged, 1 failed\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--reuid=65534", "--regid=65534", "--clear-groups", kProgram};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const ProcessResult r = RunProcess("/usr/bin/setpriv", args, {}, dir_);
+        EXPECT_EQ(r.Err, c.Err) << c.Args.back();
+        EXPECT_EQ(r.Status, 3) << c.Args.back();
+    }
+    EXPECT_EQ(Read("mine.pas"), kSource);
+    fs::permissions(dir_ / "t/closed", fs::perms::owner_all);
+    fs::permissions(dir_ / "t/listed", fs::perms::owner_all);
+}
+
 TEST_F(FmtDirectory, ExcludeMatchesHoweverTheInputIsSpelled) {
     Write("p/a.pas", kSource);
     Write("p/third_party/x.pas", kSource);
