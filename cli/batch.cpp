@@ -2,14 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <system_error>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -77,8 +77,8 @@ FileOutcome FormatOne(const CommandLine& line, const BatchFile& file) {
         outcome = FileOutcome{};
         source = std::string();
         result = FormattedSource();
-        outcome.Err = file.ShownName + ": out of memory; not formatted" +
-                      (line.Run == Mode::InPlace ? "; left as it is\n" : "\n");
+        outcome.Err = file.ShownName + ": out of memory; " +
+                      (line.Run == Mode::InPlace ? "left as it is\n" : "not formatted\n");
         outcome.Failed = true;
     }
     return outcome;
