@@ -161,6 +161,29 @@ TEST_F(InPlace, TheFileKeepsWhatItWas) {
 #endif
     }
 
+    // An access ACL (the kernel's binary form) that lets group 4242 read
+    // only: replaced without it, the group would get the mode's bits.
+    Write("a.pas", kSource);
+    std::string acl = {2, 0, 0, 0};
+    const auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        for (int i = 0; i < 2; ++i) acl += char(tag >> (8 * i));
+        for (int i = 0; i < 2; ++i) acl += char(permissions >> (8 * i));
+        for (int i = 0; i < 4; ++i) acl += char(id >> (8 * i));
+    };
+    entry(0x01, 6, ~0u);  // the owner
+    entry(0x04, 4, ~0u);  // the group
+    entry(0x08, 4, 4242);
+    entry(0x10, 4, ~0u);  // the mask
+    entry(0x20, 4, ~0u);  // the others
+    const char* const kAcl = "system.posix_acl_access";
+    if (::setxattr((dir_ / "a.pas").c_str(), kAcl, acl.data(), acl.size(), 0) == 0) {
+        r = Run({"-i", "a.pas"});
+        EXPECT_EQ(r.Status, 0);
+        std::string kept(64, '\0');
+        const ssize_t n = ::getxattr((dir_ / "a.pas").c_str(), kAcl, kept.data(), kept.size());
+        EXPECT_EQ(kept.substr(0, std::size_t(std::max<ssize_t>(n, 0))), acl);
+    }
+
     Write("a.pas", kSource);
     fs::create_hard_link(dir_ / "a.pas", dir_ / "h.pas");
     const ino_t inode = Stat("a.pas").st_ino;
