@@ -15,8 +15,8 @@
 
 #include "lexical_paths.h"
 #include "options.h"
+#include "long_paths.h"
 #include "quoted_names.h"
-#include "source_file.h"
 
 namespace korvelin::cli {
 

@@ -11,6 +11,7 @@
 
 #include "ini_lines.h"
 #include "lexical_paths.h"
+#include "long_paths.h"
 
 namespace korvelin::cli {
 
@@ -19,9 +20,9 @@ namespace {
 // The file's text, read with the size limit; throws UsageError.
 std::string ReadLimited(const std::string& path) {
     // Not held up by a FIFO, which is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = OpenAnyLength(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat link;
-    if (fd < 0 && errno == ENOENT && ::lstat(path.c_str(), &link) == 0)
+    if (fd < 0 && errno == ENOENT && LstatAnyLength(path, link) == 0)
         throw UsageError(path + ": a symbolic link to nothing; not read");
     if (fd < 0) throw UsageError(path + ": cannot open: " + std::strerror(errno));
     struct stat st;
@@ -111,7 +112,7 @@ namespace {
 // Whether there is an entry of that name, a link to nothing included.
 bool Exists(const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return LstatAnyLength(path, st) == 0;
 }
 
 std::string RealPath(const std::string& path) {
@@ -134,7 +135,7 @@ std::string WithoutTrailingSeparators(std::string dir) {
 std::string ProjectSettings::StartDirectory(const std::string& path) {
     std::string dir = NormalPath(AbsolutePath(path));
     struct stat st;
-    bool exists = ::lstat(dir.c_str(), &st) == 0;
+    bool exists = LstatAnyLength(dir, st) == 0;
     if (exists && S_ISLNK(st.st_mode)) {
         dir = RealPath(dir);
         exists = ::stat(dir.c_str(), &st) == 0;

@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "file_replacement.h"
+#include "long_paths.h"
 #include "source_text.h"
 #include "temporary_files.h"
 
@@ -20,17 +21,6 @@ namespace korvelin::cli {
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
-
-// Splits path into the directory that holds its last name, and that name.
-std::string SplitLastName(const std::string& path, std::string& name) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        name = path;
-        return ".";
-    }
-    name = path.substr(slash + 1);
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool SameAsRead(const struct stat& now, const struct stat& was) {
     return S_ISREG(now.st_mode) && now.st_dev == was.st_dev && now.st_ino == was.st_ino &&
@@ -85,25 +75,6 @@ bool Synced(int fd) {
 }
 
 }  // namespace
-
-int OpenDirectory(const std::string& path) {
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    int fd = ::open(path.c_str(), kFlags);
-    if (fd >= 0 || errno != ENAMETOOLONG) return fd;
-    fd = ::open(path.starts_with('/') ? "/" : ".", kFlags);
-    for (std::size_t at = 0; fd >= 0 && at < path.size();) {
-        const std::size_t end = std::min(path.find('/', at), path.size());
-        if (end > at) {
-            const int next = ::openat(fd, path.substr(at, end - at).c_str(), kFlags);
-            const int error = errno;
-            ::close(fd);
-            fd = next;
-            errno = error;
-        }
-        at = end + 1;
-    }
-    return fd;
-}
 
 std::string TemporaryNameFor(std::string name, long nameMax) {
     constexpr std::string_view kSuffix = ".korvelin-XXXXXX";

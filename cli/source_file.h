@@ -8,10 +8,6 @@
 
 namespace korvelin::cli {
 
-// Opens the directory path names, through any links on the way; a name at a
-// time when the whole path is too long for the system. -1 with errno set.
-int OpenDirectory(const std::string& path);
-
 // The temporary name a file's replacement is made under beside it:
 // ".NAME.korvelin-XXXXXX", NAME cut so that the whole fits nameMax.
 std::string TemporaryNameFor(std::string name, long nameMax);

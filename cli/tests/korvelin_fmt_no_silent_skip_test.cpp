@@ -39,6 +39,13 @@ TEST_F(FmtDirectory, PathsLongerThanTheSystemsLimitAreFormatted) {
     const ProcessResult inPlace = Run({"-i", "long"});
     EXPECT_EQ(inPlace.Status, 0) << inPlace.Err;
     EXPECT_EQ(Run({"--check", "long"}).Status, 0);
+    // Settings down there are found and read as well.
+    fs::current_path(dir_ / "long");
+    for (int i = 0; i < levels; ++i) ASSERT_EQ(::chdir(name.c_str()), 0);
+    std::ofstream("korvelin.ini") << "[Options]\nbogus=1\n";
+    const ProcessResult settings = Run({"--check", "long"});
+    EXPECT_EQ(settings.Status, 2);
+    EXPECT_TRUE(settings.Err.ends_with("/korvelin.ini:2: unknown key 'bogus'\n" + kTryHelp)) << settings.Err;
     fs::current_path(dir_);  // so that the tree can be removed
     EXPECT_EQ(RunProcess("/bin/rm", {"-rf", "long"}, {}, dir_).Status, 0);
     fs::current_path("/");
