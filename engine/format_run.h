@@ -78,20 +78,25 @@ struct RunState {
     // Set by action OpenParen, cleared by action CloseParen. Read by action
     // Semicolon and by keyword Const, Var and VarLead.
     bool InParentheses = false;     // one flag, not a depth
-    // Set by keyword OpenHeritageBody (action HeritageType, look-ahead
-    // InterfaceHeritage); read and cleared by action CloseParen.
+    // Set by keyword OpenHeritageBody (action HeritageType, look-aheads
+    // InterfaceHeritage and HeadingHeritage); read and cleared by action
+    // CloseParen.
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     // Set by keyword Case outside a statement part; read and cleared by
     // keyword End, which needs it only for a body too deep for
     // VariantLevels.
     bool VariantPartOpen = false;
     // Raised by EnterTypeBody (keyword Record and EnterClassBody), lowered
-    // by keyword End; read by VariantLevelsOfBody and End.
+    // by keyword End.
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
-    // The variant parts (OF levels) open in each body, by TypeBodyDepth:
+    // The same, but never below 0: an END with nothing to close lowers it
+    // no further. Raised by EnterTypeBody, lowered by keyword End; read by
+    // VariantLevelsOfBody and End.
+    std::int16_t OpenTypeBodies = 0;
+    // The variant parts (OF levels) open in each body, by OpenTypeBodies:
     // nested variants open a level each, and the body's END closes them all.
     // Reached only through VariantLevelsOfBody: zeroed by EnterTypeBody,
-    // raised by keyword Of, read by keyword End.
+    // raised by keyword Of, read and zeroed by keyword End.
     std::uint8_t VariantLevels[kTrackedBodies] = {};
     // Set by keyword EnterClassBody (OpenClassBody, OpenHeritageBody,
     // look-ahead HelperType); cleared by keyword End when the outermost
@@ -116,9 +121,10 @@ struct RunState {
     std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
     // Set by look-ahead HelperType; read and cleared by keyword For.
     bool HelperForPending = false;  // the FOR of "helper for" is spaced
-    // Set by action RelOp and keyword Packed; read only by AfterEquals
-    // (keyword Interface and Packed, look-ahead ClassPrefix,
-    // InterfaceHeritage and Dispinterface).
+    // Set by action RelOp, keyword Packed and the comment actions
+    // (CommentPiece); read only by AfterEquals (keyword Interface, Packed
+    // and TypeOrUses, look-ahead ClassPrefix, InterfaceHeritage and
+    // ReadAsTypeWord).
     std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
 
     // Blank lines and trailing comments kept (Choices).
@@ -196,8 +202,8 @@ void HostReportMessage(std::string_view text);
 // The host gets no more text or line ends from this run.
 void EndOutputInTextBlock();
 
-// Whether nothing but blanks and line ends came since the last "=" (and a
-// PACKED after it): a CLASS or INTERFACE here is the type being declared.
+// Whether nothing but blanks, line ends and comments came since the last "="
+// (and a PACKED after it): a CLASS or INTERFACE here is the type being declared.
 inline bool AfterEquals() { return Run.EqualsMatch != 0 && Run.LastTextMatch == Run.EqualsMatch; }
 
 // Output primitives.

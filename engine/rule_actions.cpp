@@ -230,6 +230,25 @@ void LineComment(std::string_view text) {
     RequestNewLine();
 }
 
+// An include directive ("$I name", "$INCLUDE name"; "$I+" is a switch)
+// stands for the code it names.
+bool IncludesCode(std::string_view text) {
+    if (text.size() < 3 || text[0] != '$' || LowerChar(text[1]) != 'i') return false;
+    std::string_view rest = text.substr(2);
+    if (rest.size() > 6 && SameWord(rest.substr(0, 6), "NCLUDE")) rest.remove_prefix(6);
+    return rest[0] == ' ' || rest[0] == '\t';
+}
+
+// A comment between "=" and a type word leaves the word directly after "="
+// (AfterEquals), but not an include directive: in "= {$I values.inc} type"
+// the values came first.
+template <Action Write>
+void CommentPiece(std::string_view text) {
+    const bool afterEquals = AfterEquals();
+    Write(text);
+    if (afterEquals && !IncludesCode(text)) Run.EqualsMatch = CurrentMatchSerial();
+}
+
 void SpecialChar(std::string_view text) {
     EmitText(text, ClassSymbol);
     if (text[0] == '@') Run.AtSignMatch = CurrentMatchSerial();
@@ -322,17 +341,17 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleVerbatimEnd, VerbatimEnd},
     {RuleVerbatimText, HostWrite<ClassLayout>},
     {RuleVerbatimNewLine, HostNewLine},
-    {RuleBraceCommentOpen, CommentOpen},
-    {RuleBraceCommentText, Write<ClassComment>},
-    {RuleBraceCommentClose, CommentClose},
-    {RuleBraceCommentCloseEol, CommentCloseEol},
+    {RuleBraceCommentOpen, CommentPiece<CommentOpen>},
+    {RuleBraceCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleBraceCommentClose, CommentPiece<CommentClose>},
+    {RuleBraceCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleBraceCommentNewLine, HostNewLine},
-    {RuleParenCommentOpen, CommentOpen},
-    {RuleParenCommentText, Write<ClassComment>},
-    {RuleParenCommentClose, CommentClose},
-    {RuleParenCommentCloseEol, CommentCloseEol},
+    {RuleParenCommentOpen, CommentPiece<CommentOpen>},
+    {RuleParenCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleParenCommentClose, CommentPiece<CommentClose>},
+    {RuleParenCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
-    {RuleLineComment, LineComment},
+    {RuleLineComment, CommentPiece<LineComment>},
     {RuleFormFeed, Nothing},  // the character is dropped
     {RuleSpecialChar, SpecialChar},
     {RuleIllegalChar, IllegalChar},
@@ -347,7 +366,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInterfaceHeritage, lookahead::InterfaceHeritage},
     {RuleOfObject, lookahead::OfObject},
     {RuleProcTypeColon, lookahead::ProcTypeColon},
-    {RuleDispinterface, lookahead::Dispinterface},
+    {RuleDispinterface, lookahead::ForeignClass},
     {RuleStrictPrivate, lookahead::StrictPrivate},
     {RuleStrictProtected, lookahead::StrictProtected},
     {RuleHelperType, lookahead::HelperType},
@@ -359,6 +378,8 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleTextBlockLineQuotes, TextBlockLineQuotes},
     {RuleTextBlockText, HostWrite<ClassString>},
     {RuleTextBlockNewLine, HostNewLine},
+    {RuleForeignClass, lookahead::ForeignClass},
+    {RuleHeadingHeritage, lookahead::HeadingHeritage},
 };
 
 // A rule added to or removed from the rules file stops the build here

@@ -120,7 +120,7 @@ TEST(LexerProperty, ReferenceRulesAreTheRulesFile) {
     EXPECT_EQ(rules[RuleIllegalChar - 1].StartConditions, 1u | 1u << StartCode | 1u << StartVerbatim |
                                                               1u << StartBraceComment | 1u << StartParenComment);
     EXPECT_EQ(rules[RuleTypeWordAsName - 1].Tail,
-              "(([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])*):");
+              "(([ \t\n\f]|([{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)]|[/][/][^\n]*\n))*):");
 }
 
 struct CompiledRule {
@@ -193,6 +193,7 @@ const char* const kLookAheadPieces[] = {
     "function", "operator", "var", "threadvar", "property", "of", "OF", "for", "strict", "private",
     "protected", "helper", "inline", "packed", "abstract", "sealed", "external", "name", "'s'", "x", "_", "1", " ", "  ", "\t", "\n", ";", ",", ">", "(", ")", "=",
     ":", "{", "}", "(*", "*)", "{ c }", "(TBase)", "&", "'",
+    "objcclass", "ObjCProtocol", "cppclass", "//", "{$IF X}", "(*c*)", "'it''s'", "externalname",
 };
 
 template <std::size_t N>
