@@ -278,6 +278,4 @@ std::string UsageText() {
            "Ctrl-Z before its end, or a result that would change the code).\n";
 }
 
-std::string VersionText() { return "korvelin-fmt 1.0\n"; }
-
 }  // namespace korvelin::cli
