@@ -150,10 +150,11 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
     progress.Clear();
     std::fflush(stdout);
     const std::size_t seen = files.size();
-    std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed\n", seen,
-                 seen == 1 ? "" : "s", changed,
-                 line.Run == Mode::InPlace ? "reformatted" : "would be reformatted",
-                 seen - changed - (failed - earlyErrors.size()), failed);
+    if (!line.Quiet)
+        std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed\n", seen,
+                     seen == 1 ? "" : "s", changed,
+                     line.Run == Mode::InPlace ? "reformatted" : "would be reformatted",
+                     seen - changed - (failed - earlyErrors.size()), failed);
     if (std::ferror(stdout)) {
         std::fprintf(stderr, "korvelin-fmt: cannot write the standard output\n");
         return 3;
