@@ -57,7 +57,7 @@ sanitize-test: test-deps
 
 fuzz-build: test-deps
 	@CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKORVELIN_GUI=OFF -DKORVELIN_BENCH=OFF -DKORVELIN_FUZZ=ON
+	  -DKORVELIN_GUI=OFF -DKORVELIN_TESTS=ON -DKORVELIN_BENCH=OFF -DKORVELIN_FUZZ=ON
 	@$(PHASE) "fuzz target build" cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # make fuzz FUZZ_SECONDS=600: each target for that long, from the seeds kept

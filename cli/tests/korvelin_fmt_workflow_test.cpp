@@ -2,6 +2,8 @@
 // the engine's messages chosen, and some lines of a file formatted.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fmt_fixture.h"
 
 namespace korvelin::cli::testing {
@@ -91,72 +93,40 @@ const std::vector<std::string> kUnit = {
     "   keep   this;", "{+}",          "   y:=3",        "end;",           "END.",
 };
 
-// The unit with lines first.. (1-based) replaced by others.
-std::string UnitWith(std::vector<std::pair<int, std::vector<std::string>>> replacements) {
-    std::vector<std::string> lines = kUnit;
-    // From the last, so that the earlier line numbers stay.
-    std::sort(replacements.begin(), replacements.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (const auto& [first, with] : replacements) {
-        auto at = lines.begin() + (first - 1);
-        at = lines.erase(at, at + std::ptrdiff_t(with.size() == 0 ? 0 : 1));
-        lines.insert(at, with.begin(), with.end());
-    }
+// The unit with some lines (1-based) each replaced by the lines given.
+std::string UnitWith(const std::map<int, std::vector<std::string>>& replaced) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (int n = 1; n <= int(kUnit.size()); ++n) {
+        const auto with = replaced.find(n);
+        if (with == replaced.end())
+            text += kUnit[std::size_t(n - 1)] + "\n";
+        else
+            for (const std::string& line : with->second) text += line + "\n";
+    }
     return text;
 }
 
 TEST_F(Workflow, LinesFormatOnlyTheirRangeAtTheWholeFilesIndentation) {
     Write("u.pas", UnitWith({}));
+    const std::vector<std::string> statements = {"  x := 1;", "  y := 2;"};
     const struct {
         const char* Name;
         std::vector<std::string> Ranges;
-        std::string Expected;
+        std::map<int, std::vector<std::string>> Formatted;
     } cases[] = {
-        {"a routine", {"4:11"},
-         [] {
-             std::vector<std::string> lines = kUnit;
-             lines.erase(lines.begin() + 3, lines.begin() + 10);
-             lines.insert(lines.begin() + 3, {"procedure P;", "var ", "  x, y : integer;", "begin", "  x := 1;",
-                                              "  y := 2;", "  if x > y then", "    x := y"});
-             std::string text;
-             for (const std::string& line : lines) text += line + "\n";
-             return text;
-         }()},
+        {"a routine",
+         {"4:11"},
+         {{4, {"procedure P;"}}, {5, {"var ", "  x, y : integer;"}}, {7, {statements[0]}}, {8, {statements[1]}},
+          {9, {"  if x > y then"}}, {10, {"    x := y"}}}},
         // Line 7 holds the start of a statement that ends on line 8: both go.
-        {"one line of a statement on two", {"7:7"},
-         [] {
-             std::vector<std::string> lines = kUnit;
-             lines[6] = "  x := 1;";
-             lines[7] = "  y := 2;";
-             std::string text;
-             for (const std::string& line : lines) text += line + "\n";
-             return text;
-         }()},
+        {"one line of a statement on two", {"7:7"}, {{7, {statements[0]}}, {8, {statements[1]}}}},
         {"a range cutting a statement", {"8:9"},
-         [] {
-             std::vector<std::string> lines = kUnit;
-             lines[6] = "  x := 1;";
-             lines[7] = "  y := 2;";
-             lines[8] = "  if x > y then";
-             std::string text;
-             for (const std::string& line : lines) text += line + "\n";
-             return text;
-         }()},
-        {"the first line", {"1:1"}, "unit u;\n" + UnitWith({}).substr(std::string("UNIT   u;\n").size())},
-        {"the last line", {"20:20"}, UnitWith({}).substr(0, UnitWith({}).size() - 5) + "end.\n"},
-        {"inside a region passed through", {"15:16"}, UnitWith({})},
-        {"past the end", {"20:99"}, UnitWith({}).substr(0, UnitWith({}).size() - 5) + "end.\n"},
-        {"two ranges", {"18:18", "5:5"},
-         [] {
-             std::vector<std::string> lines = kUnit;
-             lines[17] = "  y := 3";
-             lines[4] = "  x, y : integer;";
-             lines.insert(lines.begin() + 4, "var ");
-             std::string text;
-             for (const std::string& line : lines) text += line + "\n";
-             return text;
-         }()},
+         {{7, {statements[0]}}, {8, {statements[1]}}, {9, {"  if x > y then"}}}},
+        {"the first line", {"1:1"}, {{1, {"unit u;"}}}},
+        {"the last line", {"20:20"}, {{20, {"end."}}}},
+        {"inside a region passed through", {"15:16"}, {}},
+        {"past the end", {"20:99"}, {{20, {"end."}}}},
+        {"two ranges", {"18:18", "5:5"}, {{5, {"var ", "  x, y : integer;"}}, {18, {"  y := 3"}}}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args;
@@ -164,11 +134,11 @@ TEST_F(Workflow, LinesFormatOnlyTheirRangeAtTheWholeFilesIndentation) {
         args.push_back("u.pas");
         const ProcessResult r = Run(args);
         EXPECT_EQ(r.Status, 0) << c.Name << r.Err;
-        EXPECT_EQ(r.Out, c.Expected) << c.Name;
+        EXPECT_EQ(r.Out, UnitWith(c.Formatted)) << c.Name;
         // The same from an editor's buffer.
         args.back() = "-";
         args.insert(args.end(), {"--stdin-filepath", "u.pas"});
-        EXPECT_EQ(Run(args, UnitWith({})).Out, c.Expected) << c.Name;
+        EXPECT_EQ(Run(args, UnitWith({})).Out, UnitWith(c.Formatted)) << c.Name;
     }
 }
 
