@@ -61,6 +61,10 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
         result.Refusal = name + ": " + early + kLeftAsItIs;
         return;
     }
+    if (const std::uint32_t line = InputEndedInTextBlock()) {
+        result.Refusal = UnclosedTextBlock(name, line) + kLeftAsItIs;
+        return;
+    }
     if (Hook) Hook(result.Text);
     if (request.Verify) {
         const std::string_view code = std::string_view(result.Text).substr(marked ? kUtf8Mark.size() : 0);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -25,6 +27,7 @@
 #include "options.h"
 #include "output_target.h"
 #include "project_settings.h"
+#include "quoted_names.h"
 #include "standard_descriptors.h"
 #include "source_text.h"
 #include "temporary_files.h"
@@ -71,6 +74,8 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     } closeSource{source}, closeCopy{-1};
     if (const std::string refused = RefusedEncoding(head); !refused.empty())
         return NotFormatted(name + ": " + refused + "; not formatted");
+    struct stat before {};
+    ::fstat(source, &before);
     LineWriter writer(target.Fd(), LineEndFor(request.Eol, head));
     int check = target.ReplacesFile() ? target.Fd() : -1;
     if (request.Verify && check < 0) {
@@ -112,6 +117,11 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     const std::string outcome = target.ReplacesFile() ? "; the file is left as it is"
                                                       : "; the output written holds it";
     if (result == FormatCannotOpen) return ExitNotFormatted;
+    // Read twice, by the engine and by the check: both must have read the same.
+    struct stat after {};
+    if (::fstat(source, &after) != 0 || after.st_size != before.st_size ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return NotFormatted(name + ": changed while it was being read" + outcome);
     if (result == FormatAbandoned) return NotFormatted(name + ": a fatal scanner error ended the run" + outcome);
     if (InputEndedAtNul() || InputEndedAtCtrlZ()) {
         const auto at = FirstEndCharacter(source);
@@ -119,6 +129,8 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
                             " character at byte offset " + std::to_string(at ? *at : 0) +
                             " ends the input early" + outcome);
     }
+    if (const std::uint32_t line = InputEndedInTextBlock())
+        return NotFormatted(UnclosedTextBlock(name, line) + outcome);
     if (request.Verify)
         if (const auto line = checking->Verdict())
             return NotFormatted(name + ":" + std::to_string(*line) +
@@ -156,6 +168,8 @@ int PrintOne(const CommandLine& line, const std::string& path, const FormatReque
         return ExitDone;
     } catch (const EInOutError& e) {
         return NotFormatted(std::string("korvelin-fmt: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        return NotFormatted(request.ShownName + ": out of memory; not formatted");
     }
 }
 
@@ -181,8 +195,15 @@ int Format(const CommandLine& line) {
     // Every file's settings are read before any file is formatted.
     std::vector<BatchFile> files;
     try {
+        // A link named with -i stands for its target.
+        std::map<std::string, std::string> targets;
+        if (line.Run == Mode::InPlace)
+            for (const std::string& input : line.Inputs)
+                if (!IsDirectory(input)) targets.emplace(input, InPlaceTarget(input));
         for (const std::string& path : inputs.Files) {
-            BatchFile file{path, ShownName(line, path), {}};
+            const auto target = targets.find(path);
+            BatchFile file{target == targets.end() ? path : target->second, ShownName(line, path), {}, {}};
+            file.ListedName = PatchPath(file.ShownName);
             file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
                             line.Verify, line.Choices, line.Messages};
             files.push_back(std::move(file));
@@ -194,7 +215,7 @@ int Format(const CommandLine& line) {
         SetScannerOutput(stderr);
         return PrintOne(line, files.front().Path, files.front().Request);
     }
-    return RunBatch(line, std::move(files), inputs.Errors);
+    return RunBatch(line, std::move(files), inputs.Errors, inputs.SkippedLinks);
 }
 
 #ifdef KORVELIN_CORRUPTING_HOOK

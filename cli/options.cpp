@@ -226,6 +226,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             line.Excludes.emplace_back(value());
         } else if (name == "--stdin-filepath") {
             line.StdinPath = std::string(value());
+            if (line.StdinPath->empty()) throw UsageError("--stdin-filepath needs a path, not ''");
         } else if (name == "--options") {
             line.Overrides.Add(OptionBytes(value()));
         } else if (name == "--settings") {
@@ -243,14 +244,17 @@ std::string UsageText() {
     return "Usage: korvelin-fmt [options] PATH...\n"
            "Formats Pascal and Delphi source files. One input without a mode goes to\n"
            "standard output; PATH '-' reads standard input. A directory is walked for\n"
-           "*.pas *.pp *.inc *.dpr *.lpr *.dpk (hidden entries and links to directories\n"
+           "*.pas *.pp *.inc *.dpr *.lpr *.dpk (hidden entries and symbolic links\n"
            "skipped); a file named on the command line is formatted whatever its name.\n"
            "\n"
            "Modes:\n"
            "  -i, --in-place          replace each file whose result differs (atomically;\n"
-           "                          its mode and owner kept; unchanged files untouched)\n"
+           "                          its mode, owner, extended attributes and hard links\n"
+           "                          kept; unchanged files untouched; regular files only;\n"
+           "                          a file changed meanwhile or read-only is left)\n"
            "      --check             write nothing; list the files that would change\n"
            "      --diff              write nothing; show a unified diff of each change\n"
+           "                          (git apply or patch -p1 apply it from here)\n"
            "  -o, --output OUT        with one input: write to OUT instead of standard\n"
            "                          output (replaced only when the run succeeds; never\n"
            "                          the input file itself)\n"

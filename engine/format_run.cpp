@@ -23,6 +23,7 @@ using output_detail::kMaxHostText;
 
 thread_local constinit bool RunInProgress = false;
 thread_local constinit std::vector<std::uint32_t>* OutputLineMap = nullptr;
+thread_local constinit std::uint32_t UnclosedTextBlockLine = 0;
 // Room for a re-cased word: a match holds at most kMaxTokenLength characters.
 struct CaseArray {
     char Chars[kMaxTokenLength + 1];
@@ -153,6 +154,7 @@ std::int16_t FormatAttachedInput() {
     Run.Options = options;
     Run.Choices = choices;
     Run.Host = host;
+    UnclosedTextBlockLine = 0;
     if (OutputLineMap) {
         OutputLineMap->clear();
         Run.LineMapOn = Run.LineStartPending = true;
@@ -175,6 +177,12 @@ std::int16_t FormatAttachedInput() {
     } catch (const ScannerAbort& abort) {
         HostReportMessage(FatalMessage(abort.Letter));
         result = FormatAbandoned;
+    }
+    if (Run.TextBlockQuotes != 0) {
+        UnclosedTextBlockLine = Run.TextBlockLine;
+        HostReportMessage("{ The text block opened on line " + std::to_string(Run.TextBlockLine) +
+                          " is not closed }");
+        EndOutputInTextBlock();  // also after a fatal scanner error inside it
     }
     RequestNewLine();
     EmitText({}, ClassLayout);
@@ -301,6 +309,8 @@ void NoteLineStart() {
 
 void SetOutputLineMap(std::vector<std::uint32_t>* map) { OutputLineMap = map; }
 
+std::uint32_t InputEndedInTextBlock() { return UnclosedTextBlockLine; }
+
 void HostWriteNewLine() {
     if (Run.LineMapOn) {
         if (Run.LineStartPending) output_detail::NoteLineStart();
@@ -313,6 +323,14 @@ void HostWriteNewLine() {
         Run.Host.Writer->NewLine();
     else
         (*Run.Host.WriteNewLine)();
+}
+
+void EndOutputInTextBlock() {
+    static const WriteTextProc kNoText = [](std::string_view, TokenClass) {};
+    static const WriteNewLineProc kNoLineEnd = [] {};
+    Run.Host.Writer = nullptr;
+    Run.Host.WriteText = &kNoText;
+    Run.Host.WriteNewLine = &kNoLineEnd;
 }
 
 void HostReportMessage(std::string_view text) {

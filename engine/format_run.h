@@ -145,6 +145,12 @@ struct RunState {
     // while it is set.
     bool LineStartPending = false;  // the current output line has no entry in the map yet
 
+    // Set by action TextBlockOpen, cleared by action TextBlockLineQuotes
+    // when the block closes; read by it and by FormatAttachedInput, which
+    // reports a block the input ended in.
+    std::uint32_t TextBlockQuotes = 0;  // the opening quotes of the open text block; 0: none
+    std::uint32_t TextBlockLine = 0;    // the input line they stand on
+
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
@@ -186,6 +192,10 @@ extern thread_local constinit RunState Run;
 inline void HostWriteText(std::string_view text, TokenClass cls);
 void HostWriteNewLine();
 void HostReportMessage(std::string_view text);
+// The input ended inside a text block: its characters are all written, and
+// what the blocks still open would write after them would be the string's.
+// The host gets no more text or line ends from this run.
+void EndOutputInTextBlock();
 
 // Whether nothing but blanks and line ends came since the last "=" (and a
 // PACKED after it): a CLASS or INTERFACE here is the type being declared.

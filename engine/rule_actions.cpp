@@ -12,6 +12,7 @@
 #include "parser_tokens.h"
 #include "reserved_word_table.h"
 #include "scanner.h"
+#include "text_blocks.h"
 
 namespace korvelin {
 
@@ -199,7 +200,10 @@ void VerbatimEnd(std::string_view text) {
     Run.InVerbatim = false;
 }
 
-void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
+template <TokenClass Class>
+void HostWrite(std::string_view text) {
+    HostWriteText(text, Class);
+}
 
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
 
@@ -264,6 +268,27 @@ void IllegalChar(std::string_view text) {
     }
 }
 
+// A text block's opening quotes are a string token like any other: spaced,
+// indented and broken before as one. From them to its closing quotes every
+// character goes to the host as it stands: what follows a line end there
+// is the string's, not the line's indentation.
+void TextBlockOpen(std::string_view text) {
+    const std::size_t quotes = OpeningQuotes(text);
+    EmitText(text.substr(0, quotes), ClassString);
+    HostWriteText(text.substr(quotes, text.size() - quotes - 1), ClassString);  // blanks
+    HostWriteNewLine();
+    Run.TextBlockQuotes = std::uint32_t(quotes);
+    Run.TextBlockLine = ScannerLineNumber() - 1;  // the match took its line end
+}
+
+void TextBlockLineQuotes(std::string_view text) {
+    HostWriteText(text, ClassString);
+    if (ClosesTextBlock(text, Run.TextBlockQuotes)) {
+        Run.TextBlockQuotes = 0;
+        SetStartCondition(StartCode);
+    }
+}
+
 struct RuleAction {
     LexicalRule Rule;
     Action Run;
@@ -298,7 +323,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleSemicolon, Semicolon},
     {RuleVerbatimBegin, VerbatimBegin},
     {RuleVerbatimEnd, VerbatimEnd},
-    {RuleVerbatimText, VerbatimText},
+    {RuleVerbatimText, HostWrite<ClassLayout>},
     {RuleVerbatimNewLine, HostNewLine},
     {RuleBraceCommentOpen, CommentOpen},
     {RuleBraceCommentText, Write<ClassComment>},
@@ -333,6 +358,10 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInlineCode, lookahead::InlineCode},
     {RuleExternalWithoutBody, lookahead::TypeWithoutBody},
     {RuleTypeWordAsName, lookahead::TypeWordAsName},
+    {RuleTextBlockOpen, TextBlockOpen},
+    {RuleTextBlockLineQuotes, TextBlockLineQuotes},
+    {RuleTextBlockText, HostWrite<ClassString>},
+    {RuleTextBlockNewLine, HostNewLine},
 };
 
 // A rule added to or removed from the rules file stops the build here
@@ -355,6 +384,9 @@ static_assert(std::size(kRuleActionList) == kRuleCount && EachRuleHasOneAction()
 static_assert(StartConditionAfter(RuleBlank) < 0 && StartConditionAfter(RuleNewLine) < 0 &&
               StartConditionAfter(RuleFormFeed) < 0);
 
+// Two start states per start condition of the rules file.
+static_assert(kStartStateCount == kStartStates);
+
 // WalkRuleActions calls the word's action without the start-condition step.
 static_assert(StartConditionAfter(RuleWord) < 0, "a word never changes the start condition");
 
@@ -373,7 +405,8 @@ void RuleActions(int rule) {
     if (rule < 1 || rule > kRuleCount) return;
     kActions[std::size_t(rule)](TokenText());
     // No action reads the start condition, and the change takes effect at
-    // the next match: after the action is as good as before it.
+    // the next match: after the action is as good as before it. (The close
+    // of a text block is its action's: only the count of quotes tells.)
     if (const int next = kStartConditionAfter[std::size_t(rule)]; next >= 0)
         SetStartCondition(std::int16_t(next));
 }

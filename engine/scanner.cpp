@@ -35,7 +35,7 @@ struct ScannerArrays {
 // that never scans does not zero them at its start.
 constexpr int kSingleTables = 4;
 struct SingleTables {
-    std::uint16_t Entries[kSingleTables][10 * 256];
+    std::uint16_t Entries[kSingleTables][kStartStates * 256];
 };
 
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
@@ -102,14 +102,14 @@ struct ScannerState {
     bool ActionSignal = false;
     std::int16_t ScanResult = 0;
 
-    // The single-character rules of the ten start states, with kQuietMatch
+    // The single-character rules of the start states, with kQuietMatch
     // added to the rules whose matches need no action; made for the
     // automaton SingleFor and the quiet rules SingleQuiet.
     // A run switches between a few sets of quiet rules (assembler keeps its
     // blanks), so the tables of the last few are kept.
     // A SingleTables block, each table filled whole before it is used; null
     // until the first Scan.
-    std::uint16_t (*Single)[10 * 256] = nullptr;
+    std::uint16_t (*Single)[kStartStates * 256] = nullptr;
     std::uint64_t SingleQuiet[kSingleTables] = {};
     const CompiledAutomaton* SingleFor = nullptr;
     int SingleCount = 0;  // tables made for SingleFor
@@ -592,7 +592,7 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     std::uint16_t entryOf[kMaxRuleNumber + 1];
     for (int rule = 0; rule <= kMaxRuleNumber; ++rule)
         entryOf[rule] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
-    for (int start = 0; start < 10; ++start) {
+    for (int start = 0; start < kStartStates; ++start) {
         const std::uint16_t* from = rules + start * 256;
         std::uint16_t* to = table + start * 256;
         for (int c = 0; c < 256; ++c) to[c] = entryOf[from[c]];

@@ -161,6 +161,17 @@ TEST_F(TFrmMainIo, BothViewsShowTheBytesReadOnce) {
     EXPECT_EQ(Lines(*FrmMain->MmoOut).last(), "X := 1;");
 }
 
+// A multi-line string's lines stand in both panes as in the file, blanks and
+// columns too, while the code around them is laid out.
+TEST_F(TFrmMainIo, TextBlocksStandAsTheyAreInBothPanes) {
+    const QByteArray source = "begin\r\nif a then s := '''\r\n   <b>Hi</b>  there\r\n ''';\r\nend.\r\n";
+    Open(Write("block.pas", source));
+    EXPECT_EQ(Lines(*FrmMain->MmoIn),
+              (QStringList{"begin", "if a then s := '''", "   <b>Hi</b>  there", " ''';", "end."}));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "IF A THEN", "S := '''",
+                                                     "   <b>Hi</b>  there", " ''';", "END."}));
+}
+
 TEST_F(TFrmMainIo, RecentFilesKeepTheLastFiveInTheirOwnFile) {
     const std::string settings = SettingsText();
     QStringList files;

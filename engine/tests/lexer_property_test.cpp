@@ -12,6 +12,7 @@
 #include "lexer_observer.h"
 #include "lexical_rules.h"
 #include "rules_file.h"
+#include "text_blocks.h"
 
 namespace korvelin::testing {
 namespace {
@@ -148,6 +149,7 @@ std::vector<LexMatch> ReferenceScan(std::string text) {
     if (!text.empty() && text.back() != '\n') text += '\n';
     std::vector<LexMatch> matches;
     int start = StartCode;
+    StartConditionTracker conditions;
     bool atLineStart = true;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::string_view rest = std::string_view(text).substr(pos);
@@ -171,7 +173,7 @@ std::vector<LexMatch> ReferenceScan(std::string text) {
         matches.push_back({bestRule, std::string(rest.substr(0, length))});
         pos += length;
         atLineStart = text[pos - 1] == '\n';
-        if (const int next = StartConditionAfter(bestRule); next >= 0) start = next;
+        if (const int next = conditions.After(bestRule, matches.back().Text); next >= 0) start = next;
     }
     return matches;
 }
@@ -184,7 +186,7 @@ const char* const kPieces[] = {
     "(*", "*)", "**", "{", "}", "{-}", "{+}", "'", "''", "#", "@", "!", "\"", "~", "\\", " ", "  ",
     "\t", "\n", "\n", "\f", "\x01", "\x7F", "\xE9", "\xFF", ":=", ".)", "\n{-}\n", "{+}\n", "\n{+}\n", "class(", "= procedure",
     "\n  {-} \n", "\n\t{+}\n", "\n// korvelin: off\n", " // korvelin: on\n",
-    "+=", "<<", "**=", "&", "%",
+    "+=", "<<", "**=", "&", "%", "'''\n", "'''''\n", "\n  '''", "''';",
 };
 
 // ... and the words that the look-aheads of the type-body and member rules

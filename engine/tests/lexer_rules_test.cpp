@@ -113,6 +113,20 @@ const std::vector<RulesCase>& Cases() {
                            {RuleArithOp, "*"}, {RuleWord, "y"}, {RuleLineComment, "//z"}, NL}},
         {"(**)**=\n", {{RuleParenCommentOpen, "(*"}, {RuleParenCommentClose, "*)"}, {RulePower, "**"},
                        {RuleRelOp, "="}, NL}},
+        // Text blocks: the quotes that begin a line close one only when they
+        // are as many as opened it; the quotes of an even run are strings.
+        {"s = ''' \n ab 'c'\n  '''';\n  ''';\n", {{RuleWord, "s"}, SP, {RuleRelOp, "="}, SP,
+                                         {RuleTextBlockOpen, "''' \n"}, {RuleTextBlockText, " "},
+                                         {RuleTextBlockText, "ab 'c'"}, {RuleTextBlockNewLine, "\n"},
+                                         {RuleTextBlockLineQuotes, "  ''''"}, {RuleTextBlockText, ";"},
+                                         {RuleTextBlockNewLine, "\n"}, {RuleTextBlockLineQuotes, "  '''"},
+                                         {RuleSemicolon, ";"}, NL}},
+        {"'''''\n'''\n'''''+1\n", {{RuleTextBlockOpen, "'''''\n"}, {RuleTextBlockLineQuotes, "'''"},
+                                   {RuleTextBlockNewLine, "\n"}, {RuleTextBlockLineQuotes, "'''''"},
+                                   {RuleArithOp, "+"}, {RuleNumber, "1"}, NL}},
+        {"x := '''';\ny := ''''\n", {{RuleWord, "x"}, SP, {RuleAssign, ":="}, SP, {RuleString, "''''"},
+                                     {RuleSemicolon, ";"}, NL, {RuleWord, "y"}, SP, {RuleAssign, ":="}, SP,
+                                     {RuleString, "''''"}, NL}},
     };
     return cases;
 }

@@ -71,6 +71,8 @@ constexpr bool InRange(const FormatOptions& o) { return OptionBytesInRange(std::
 // - ReportMessage: one diagnostic of at most 255 characters.
 // Every successful run ends with WriteNewLine (newlining 0), the indentation
 // (spacing 0) and an empty text: what follows the last line end is layout.
+// A run whose input ends inside a text block (InputEndedInTextBlock) ends
+// with the block's last characters instead.
 using WriteTextProc = std::function<void(std::string_view text, TokenClass cls)>;
 using WriteNewLineProc = std::function<void()>;
 using ReportMessageProc = std::function<void(std::string_view text)>;
@@ -124,6 +126,11 @@ void SetOutputLineMap(std::vector<std::uint32_t>* map);
 
 // The input line (from 1) of the current match, for messages.
 std::uint32_t ScannerLineNumber();
+
+// The input line (from 1) where a text block opened, a multi-line string
+// that the run's input ended in before it closed; 0 for a run that ended in
+// none. Its lines were written as they stand.
+std::uint32_t InputEndedInTextBlock();
 
 // True once the run's input ended at a NUL character rather than at its end.
 bool InputEndedAtNul();
