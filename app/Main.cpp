@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 
@@ -263,11 +264,20 @@ void TFrmMain::ConnectHandlers() {
     viewItem(Both1, &TFrmMain::Both1Click);
 }
 
-std::string TFrmMain::SettingsFile() const {
-    return korvelin::SettingsFilePath(korvelin::app::ToFileName(ProgramDirectory));
+korvelin::TSettingsFiles TFrmMain::SettingsFiles() const {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return korvelin::LocateSettings(korvelin::app::ToFileName(ProgramDirectory),
+                                    korvelin::app::ToFileName(config + QLatin1Char('/')));
 }
 
-void TFrmMain::FormCreate(QObject*) { korvelin::ReadSettings(SettingsFile(), *this); }
+std::string TFrmMain::SettingsFile() const { return SettingsFiles().File; }
+
+void TFrmMain::FormCreate(QObject*) {
+    // An installed program's file is read, then the user's own.
+    const korvelin::TSettingsFiles files = SettingsFiles();
+    if (!files.ReadFirst.empty()) korvelin::ReadSettings(files.ReadFirst, *this, false);
+    korvelin::ReadSettings(files.File, *this);
+}
 
 void TFrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

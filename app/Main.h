@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "Settings.h"
+#include "SettingsLocation.h"
 #include "korvelin/engine.h"
 
 class QAction;
@@ -147,6 +148,8 @@ private:
     void ConnectHandlers();
     void SetRunCommandsEnabled(bool enabled);
     void FlushMessages();
+    // The settings file beside the program, or the user's (SettingsLocation.h).
+    korvelin::TSettingsFiles SettingsFiles() const;
     std::string SettingsFile() const;
     // Lets waiting messages through when the run has kept them waiting a
     // while, and ends the run when a close was asked for meanwhile.

@@ -110,7 +110,7 @@ std::string SettingsFilePath(const std::string& programDirectory) {
     return programDirectory + kSettingsFileName;
 }
 
-void ReadSettings(const std::string& fileName, TSettingsHost& host) {
+void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writable) {
     CSimpleIniA ini;
     const bool exists = LoadSettingsFile(ini, fileName);
 
@@ -119,7 +119,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
     if (name != kMissingFontName && size != 0) {
         host.SetFontName(name);
         host.SetFontSize(size);
-    } else {
+    } else if (writable) {
         // Only the font entry is missing from an existing file: the stored
         // view and options are kept rather than replaced by the window's.
         if (exists)

@@ -55,8 +55,10 @@ std::string SettingsFilePath(const std::string& programDirectory);
 // file holds them. Throws ERangeError "Range check error" at the first value
 // outside its field, and EInOutError "Unable to write to <file>" when a needed
 // write fails; the values applied before stay. Every write replaces the file
-// whole (temporary file, sync, rename) or leaves it as it was.
-void ReadSettings(const std::string& fileName, TSettingsHost& host);
+// whole (temporary file, sync, rename) or leaves it as it was. A file that
+// must not be written (writable false) is only read: without a usable font
+// entry it leaves the window's font as it is.
+void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writable = true);
 
 // Writes every entry from host, keeping whatever else the file holds. Throws
 // EInOutError "Unable to write to <file>".

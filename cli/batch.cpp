@@ -184,10 +184,11 @@ int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
     if (skippedLinks > 0)
         links = "; " + std::to_string(skippedLinks) + " symbolic link" + (skippedLinks == 1 ? "" : "s") +
                 " skipped";
-    std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed%s\n", seen,
-                 seen == 1 ? "" : "s", changed,
-                 line.Run == Mode::InPlace ? "reformatted" : "would be reformatted",
-                 seen - changed - (failed - earlyErrors.size()), failed, links.c_str());
+    if (!line.Quiet)
+        std::fprintf(stderr, "korvelin-fmt: %zu file%s: %zu %s, %zu unchanged, %zu failed%s\n", seen,
+                     seen == 1 ? "" : "s", changed,
+                     line.Run == Mode::InPlace ? "reformatted" : "would be reformatted",
+                     seen - changed - (failed - earlyErrors.size()), failed, links.c_str());
     if (std::ferror(stdout)) {
         std::fprintf(stderr, "korvelin-fmt: cannot write the standard output\n");
         return 3;

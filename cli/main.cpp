@@ -17,9 +17,12 @@
 #include "check_while_writing.h"
 #include "errors.h"
 #include "file_check.h"
+#include "file_list.h"
+#include "message_level.h"
 #include "format_source.h"
 #include "input_paths.h"
 #include "korvelin/engine.h"
+#include "line_ranges.h"
 #include "line_writer.h"
 #include "options.h"
 #include "output_target.h"
@@ -91,6 +94,7 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
         writer.AfterWriteOut([&](std::uint64_t bytes) { checking->Written(bytes); });
     }
     const auto reportMessage = [&](std::string_view message) {
+        if (!IsShown(request.Messages, message)) return;
         std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
                      int(message.size()), message.data());
     };
@@ -147,13 +151,16 @@ int PrintOne(const CommandLine& line, const std::string& path, const FormatReque
         if (haveInput && S_ISREG(in.st_mode) && target.Reaches(in))
             return UsageFailure(toStdout ? std::string("the standard output is the input file")
                                          : "the output file '" + *line.Output + "' is the input file");
-        if (path != "-" && haveInput && S_ISREG(in.st_mode) && in.st_size > kMaxHeldBytes)
+        if (path != "-" && haveInput && S_ISREG(in.st_mode) && in.st_size > kMaxHeldBytes && line.Lines.empty())
             return StreamLargeFile(path, request, target);
         std::string reason;
         std::string source;
         if (!ReadWholeFile(path, source, reason)) return NotFormatted(request.ShownName + ": " + reason);
         FormattedSource result;
-        FormatSource(request, source, result);
+        if (line.Lines.empty())
+            FormatSource(request, source, result);
+        else
+            FormatLineRanges(request, source, line.Lines, result);
         std::fputs(result.Messages.c_str(), stderr);
         if (!result.Refusal.empty()) return NotFormatted(result.Refusal);
         target.Write(result.Text);
@@ -198,7 +205,7 @@ int Format(const CommandLine& line) {
             BatchFile file{target == targets.end() ? path : target->second, ShownName(line, path), {}, {}};
             file.ListedName = PatchPath(file.ShownName);
             file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
-                            line.Verify, line.Choices};
+                            line.Verify, line.Choices, line.Messages};
             files.push_back(std::move(file));
         }
     } catch (const UsageError& e) {
@@ -232,6 +239,9 @@ int main(int argc, char** argv) {
     CommandLine line;
     try {
         line = ParseCommandLine(args);
+        if (line.Do == Action::Format && line.FilesFrom)
+            for (std::string& listed : ReadFileList(*line.FilesFrom, line.NulSeparated))
+                line.Inputs.push_back(std::move(listed));
     } catch (const UsageError& e) {
         return UsageFailure(e.what());
     }

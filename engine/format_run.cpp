@@ -269,6 +269,12 @@ void WriteInPieces(std::string_view text, TokenClass cls) {
 }
 
 void StartPendingLine() {
+    // A region passed through to the end of the input has ended the last
+    // line: what the code's structure would close there adds no line.
+    if (Run.InVerbatim) [[unlikely]] {
+        Run.NewLinePending = false;
+        return;
+    }
     // Kept empty source lines give one empty line, unless the line being
     // ended is already one (BreakLineNow's, or blanks alone).
     if (Run.BlankLinePending) {

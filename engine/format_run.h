@@ -176,6 +176,7 @@ struct RunState {
     // actions NewLine, Blank, WordAction, HeritageType and Identifier, and
     // the look-aheads ReadAsKeyword, OfObject, ProcTypeColon and Helper.
     bool InAsm = false;                 // between ASM and its END: lines are statements
+    bool InVerbatim = false;            // between the markers: set by their actions
     // Set by action LineComment, cleared by HostWriteNewLine; read by
     // CancelNewLine.
     bool LineEndsInLineComment = false; // nothing may follow on this output line

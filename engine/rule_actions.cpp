@@ -185,16 +185,19 @@ void Semicolon(std::string_view text) {
     Run.InPropertyDecl = false;
 }
 
-// The markers stay alone at the start of their lines, so that the next run
-// sees the same region.
+// The markers stay alone on their lines, as they stand (blanks around them
+// too), so that the next run sees the same region; the line after either is
+// a line of its own.
 void VerbatimBegin(std::string_view text) {
     if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
+    Run.InVerbatim = true;
 }
 
 void VerbatimEnd(std::string_view text) {
     HostWriteText(text, ClassComment);
     RequestNewLine();
+    Run.InVerbatim = false;
 }
 
 template <TokenClass Class>

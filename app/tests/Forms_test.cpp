@@ -2,6 +2,7 @@
 // creation, the small windows, and the end of the message loop.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,12 +56,15 @@ TEST_F(Forms, RangeErrorInTheSettingsIsShownAndTheWindowCreated) {
     EXPECT_NE(FrmDebug, nullptr);
 }
 
+// The user's configuration directory ($XDG_CONFIG_HOME) then holds the file.
 TEST_F(Forms, UnwritableProgramDirectoryAtFirstStart) {
     ProgramDirectory = Dir->filePath(QStringLiteral("missing")) + QLatin1Char('/');
     Start();
-    EXPECT_EQ(Errors, QStringList{"Unable to write to " + ProgramDirectory + "Korvelin.INI"});
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_EQ(FrmMain->frameGeometry(), QRect(351, 124, 526, 341));
     EXPECT_EQ(FrmMain->CurrentOptions, korvelin::FormatOptions{});
+    EXPECT_TRUE(QFileInfo::exists(Dir->filePath(QStringLiteral("korvelin/Korvelin.INI"))));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDirectory));
 }
 
 TEST_F(Forms, DebugWindowAsDesigned) {

@@ -176,12 +176,19 @@ TEST_F(TFrmMainView, SaveOptionsWritesTheWindowAndTheOptions) {
     EXPECT_TRUE(Errors.isEmpty());
 }
 
+// Neither the program's directory nor the user's configuration directory
+// (a file in its place) takes the file.
 TEST_F(TFrmMainView, SaveOptionsFailureIsShown) {
     const QString directory = ProgramDirectory;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     ProgramDirectory = Dir->filePath(QStringLiteral("missing")) + QLatin1Char('/');
+    const QString blocked = Dir->filePath(QStringLiteral("blocked"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked));
     FrmMain->SaveOptions1->trigger();
-    EXPECT_EQ(Errors, QStringList{"Unable to write to " + ProgramDirectory + "Korvelin.INI"});
+    EXPECT_EQ(Errors, QStringList{"Unable to write to " + blocked + "/korvelin/Korvelin.INI"});
     ProgramDirectory = directory;
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
 TEST_F(TFrmMainView, HelpDoesNothing) {

@@ -266,9 +266,25 @@ TEST_F(KorvelinFmt, HelpAndVersion) {
     EXPECT_EQ(help.Out.rfind("Usage: korvelin-fmt [options] PATH...\n", 0), 0u);
     for (const char* told : {"--dump-matches", "Exit status: 0", "identifiers and predefined\ntypes keep"})
         EXPECT_NE(help.Out.find(told), std::string::npos) << told;
+    // The commit is git's description of the source tree at build time.
+    const ProcessResult described =
+        RunProcess("/bin/sh", {"-c", "git -C '" KORVELIN_SOURCE_DIR "' describe --always --tags"});
+    ASSERT_EQ(described.Status, 0) << described.Err;
     const ProcessResult version = Run({"--version"});
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, "korvelin-fmt 1.0\n");
+    EXPECT_EQ(version.Out.rfind("korvelin-fmt 1.0\ncommit " + described.Out.substr(0, described.Out.size() - 1), 0),
+              0u)
+        << version.Out;
+    EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '\n'), 2) << version.Out;
+}
+
+TEST_F(KorvelinFmt, VersionOutsideGitNamesNoCommit) {
+    // dir_ is no git work tree: the header written names the commit "unknown".
+    const ProcessResult r = RunProcess(KORVELIN_CMAKE, {"-DSOURCE=" + dir_.string(), "-DOUTPUT=" + (dir_ / "v.h").string(),
+                                                        "-DVERSION=1.0", "-P", KORVELIN_BUILD_VERSION_SCRIPT});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read("v.h"), "// Written at build time by cli/build_version.cmake.\n#pragma once\n"
+                           "#define KORVELIN_VERSION \"1.0\"\n#define KORVELIN_COMMIT \"unknown\"\n");
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ TEST(LexerProperty, ReferenceRulesAreTheRulesFile) {
     EXPECT_EQ(string.Head, "'([^'\n]|'')*'");
     const ReferenceRule& verbatim = rules[RuleVerbatimBegin - 1];
     EXPECT_TRUE(verbatim.AtLineStart);
-    EXPECT_EQ(verbatim.Head, "[{]-[}]");
-    EXPECT_EQ(verbatim.Tail, "\n");
+    EXPECT_TRUE(verbatim.Head.starts_with("(([ \t]([ \t]")) << verbatim.Head;
+    EXPECT_TRUE(verbatim.Head.ends_with(")?)?)([{]-[}]|[/][/][ ]korvelin:[ ]off)")) << verbatim.Head;
+    EXPECT_TRUE(verbatim.Tail.starts_with("(([ \t]([ \t]")) << verbatim.Tail;
+    EXPECT_TRUE(verbatim.Tail.ends_with(")?)?)\n")) << verbatim.Tail;
     EXPECT_EQ(rules[RuleIllegalChar - 1].StartConditions, 1u | 1u << StartCode | 1u << StartVerbatim |
                                                               1u << StartBraceComment | 1u << StartParenComment);
     EXPECT_EQ(rules[RuleTypeWordAsName - 1].Tail,
@@ -183,6 +185,7 @@ const char* const kPieces[] = {
     "=", "<", ">", ":", ";", ",", ".", "..", "+", "-", "*", "/", "//", "^", "[", "]", "(", ")",
     "(*", "*)", "**", "{", "}", "{-}", "{+}", "'", "''", "#", "@", "!", "\"", "~", "\\", " ", "  ",
     "\t", "\n", "\n", "\f", "\x01", "\x7F", "\xE9", "\xFF", ":=", ".)", "\n{-}\n", "{+}\n", "\n{+}\n", "class(", "= procedure",
+    "\n  {-} \n", "\n\t{+}\n", "\n// korvelin: off\n", " // korvelin: on\n",
     "+=", "<<", "**=", "&", "%", "'''\n", "'''''\n", "\n  '''", "''';",
 };
 

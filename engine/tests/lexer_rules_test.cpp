@@ -68,9 +68,23 @@ const std::vector<RulesCase>& Cases() {
         {"{-}\n  x  :=1;\n{+}\n", {{RuleVerbatimBegin, "{-}"}, {RuleVerbatimNewLine, "\n"},
                                    {RuleVerbatimText, "  x  :=1;"}, {RuleVerbatimNewLine, "\n"},
                                    {RuleVerbatimEnd, "{+}"}, NL}},
-        {"  {-}\n",
-         {SP, SP, {RuleBraceCommentOpen, "{"}, {RuleBraceCommentText, "-"}, {RuleBraceCommentCloseEol, "}"}, NL}},
-        {"{-} \n", {{RuleBraceCommentOpen, "{"}, {RuleBraceCommentText, "-"}, {RuleBraceCommentClose, "}"}, SP, NL}},
+        // A marker may have blanks before and after it on its line; the
+        // blanks after a "{-}" are the region's, those after a "{+}" code's.
+        {"  {-}\n", {{RuleVerbatimBegin, "  {-}"}, {RuleVerbatimNewLine, "\n"}}},
+        {"{-} \n", {{RuleVerbatimBegin, "{-}"}, {RuleVerbatimText, " "}, {RuleVerbatimNewLine, "\n"}}},
+        {"{-}\n\t{+}\t \n", {{RuleVerbatimBegin, "{-}"}, {RuleVerbatimNewLine, "\n"}, {RuleVerbatimEnd, "\t{+}"},
+                             {RuleBlank, "\t"}, SP, NL}},
+        {"// korvelin: off\n x\n  // korvelin: on \n",
+         {{RuleVerbatimBegin, "// korvelin: off"}, {RuleVerbatimNewLine, "\n"}, {RuleVerbatimText, " x"},
+          {RuleVerbatimNewLine, "\n"}, {RuleVerbatimEnd, "  // korvelin: on"}, SP, NL}},
+        // Not markers: after code, with more on the line, or after more
+        // blanks than a marker takes (they are read one by one).
+        {"x {-}\n", {{RuleWord, "x"}, SP, {RuleBraceCommentOpen, "{"}, {RuleBraceCommentText, "-"},
+                     {RuleBraceCommentCloseEol, "}"}, NL}},
+        {"{-}x\n", {{RuleBraceCommentOpen, "{"}, {RuleBraceCommentText, "-"}, {RuleBraceCommentClose, "}"},
+                    {RuleWord, "x"}, NL}},
+        {"// korvelin: offset\n", {{RuleLineComment, "// korvelin: offset"}, NL}},
+        {"//korvelin: off\n", {{RuleLineComment, "//korvelin: off"}, NL}},
         {"(* a *)\n", {{RuleParenCommentOpen, "(*"}, {RuleParenCommentText, " a "}, {RuleParenCommentCloseEol, "*)"},
                        NL}},
         {"(* a *) x\n", {{RuleParenCommentOpen, "(*"}, {RuleParenCommentText, " a "}, {RuleParenCommentClose, "*)"},
