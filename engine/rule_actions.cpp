@@ -207,8 +207,20 @@ void HostWrite(std::string_view text) {
 
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
 
+// The text of the markers that begin and end the lines passed through, as
+// comments: "{-}", "{+}", "// korvelin: off", "// korvelin: on".
+bool BraceMarkerFollows(std::string_view open) {
+    const std::string_view rest = ScannerReadAhead();
+    return open == "{" && (rest.starts_with("-}") || rest.starts_with("+}"));
+}
+
+bool IsMarkerLineComment(std::string_view text) {
+    text = text.substr(0, text.find_last_not_of(" \t") + 1);
+    return text == "// korvelin: off" || text == "// korvelin: on";
+}
+
 void CommentOpen(std::string_view text) {
-    KeepTrailingComment();
+    KeepTrailingComment(BraceMarkerFollows(text));
     EmitText(text, ClassComment);
 }
 
@@ -226,7 +238,7 @@ void CommentCloseEol(std::string_view text) {
 }
 
 void LineComment(std::string_view text) {
-    KeepTrailingComment();
+    KeepTrailingComment(IsMarkerLineComment(text));
     EmitText(text, ClassComment);
     Run.LineEndsInLineComment = true;
     CommentClosed();
