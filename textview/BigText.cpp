@@ -368,7 +368,9 @@ void TBigText::scrollContentsBy(int, int) {}
 
 // --- lines ------------------------------------------------------------------
 
-void TBigText::AddLine(std::string_view text, bool show) { AddColoredLine(text, foreColor_, backColor_, show); }
+void TBigText::AddLine(std::string_view text, bool show, bool cut) {
+    AddLineOf(text, foreColor_, backColor_, show, cut);
+}
 
 bool TBigText::StoreLine(std::string_view text, TColor foreColor, TColor backColor, bool cut) {
     text = text.substr(0, text.find('\0'));
@@ -853,8 +855,9 @@ std::int32_t TBigText::NextMarkedRun(std::int32_t from, bool forward) const {
     const std::int32_t count = Count();
     if (count <= 0) return -1;
     if (forward) {
+        // Before the first line, a run at the first line is the next.
         std::int32_t i = std::max(from, 0);
-        while (i < count && LineMarked(i)) ++i;
+        while (from >= 0 && i < count && LineMarked(i)) ++i;
         while (i < count && !LineMarked(i)) ++i;
         return i < count ? i : -1;
     }

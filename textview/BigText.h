@@ -55,7 +55,8 @@ public:
     // once, or, when lines come faster than a screen frame, with the others
     // of that frame by one repaint at its end. Without show, ranges,
     // positions and scroll bars wait for the next recalc.
-    void AddLine(std::string_view text, bool show);
+    // cut: the text given already lost its end, which the view marks.
+    void AddLine(std::string_view text, bool show, bool cut = false);
     // As AddLine with the given colours. Text beyond kMaxLineLength bytes or
     // from a NUL on is not stored. At MaxLines (or above 32000 lines when MaxLines is
     // set) the oldest PurgeLines lines are dropped first, or ERangeError

@@ -42,7 +42,7 @@ TEST(TBigTextGutter, ARunOfMarkedLinesIsOneChange) {
         bool forward;
         std::int32_t found;
     } cases[] = {
-        {0, true, 5},   {1, true, 5},    {3, true, 5},   {5, true, 12},  {6, true, 12},
+        {-1, true, 0},  {0, true, 5},   {1, true, 5},    {3, true, 5},   {5, true, 12},  {6, true, 12},
         {12, true, 19}, {19, true, -1},  {19, false, 12}, {12, false, 5}, {7, false, 5},
         {5, false, 0},  {1, false, 0},   {0, false, -1}, {20, false, 19},
     };
