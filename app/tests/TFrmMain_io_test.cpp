@@ -68,6 +68,22 @@ TEST_F(TFrmMainIo, SaveOutputAsWritesTheFormattedTextWithTheSourcesLineEnds) {
     EXPECT_EQ(Errors, QStringList());
 }
 
+TEST_F(TFrmMainIo, SaveOutputAsAddsPasToANameWithoutASuffix) {
+    Open(Write("a.pas", "begin end.\n"));
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"out", "out.pas"}, {"out.txt", "out.txt"}, {"out.inc", "out.inc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        SaveAs(Dir->filePath(QString::fromLatin1(c.chosen)));
+        EXPECT_EQ(FrmMain->SaveDialog1->FileName, Dir->filePath(QString::fromLatin1(c.written)));
+        EXPECT_NE(Read(Dir->filePath(QString::fromLatin1(c.written))), "<missing>");
+    }
+    EXPECT_EQ(Read(Dir->filePath("out")), "<missing>");
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(TFrmMainIo, SaveOutputAsRefusesTheSourceAndReportsFailures) {
     const QString source = Write("a.pas", "begin end.\n");
     EXPECT_FALSE(FrmMain->SaveOutputAs1->isEnabled());  // nothing formatted yet
@@ -199,6 +215,9 @@ TEST_F(TFrmMainIo, Utf16FilesAreRefusedBeforeFormatting) {
                                       ": it is UTF-16 text; Korvelin reads 8-bit and UTF-8 text only"});
         EXPECT_EQ(FrmMain->MmoOut->Count(), 7);
         EXPECT_EQ(FrmMain->MmoIn->Count(), 6);
+        // The window stays on the file it shows: its title, Reload and Save.
+        EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + Data("seven_lines.pas") + " )");
+        EXPECT_EQ(FrmMain->OpenDialog1->FileName, Data("seven_lines.pas"));
     }
 }
 
