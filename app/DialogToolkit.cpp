@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -223,6 +224,8 @@ int TSpinEdit::Value() const {
     return ok ? value : MinValue;
 }
 
+void TSpinEdit::ShowValue(int value) { lineEdit()->setText(QString::number(value)); }
+
 void TSpinEdit::SetValue(int value) {
     const QString text = QString::number(std::clamp(value, MinValue, MaxValue));
     if (text != Text()) lineEdit()->setText(text);
@@ -291,6 +294,18 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     // so that the end of the example can always be read.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetTabStops();
+}
+
+void TMemo::SetTabStops() {
+    // The toolkit's tab stops lie 80 pixels apart: a few levels of tabs
+    // would fill a row of the example and wrap its text below it.
+    setTabStopDistance(kTabColumns * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) SetTabStops();
 }
 
 void TMemo::Clear() {

@@ -97,6 +97,9 @@ public:
     int Value() const;
     // Shows the value pulled into MinValue..MaxValue.
     void SetValue(int value);
+    // Shows the value as it stands, also outside the bounds (a stored value
+    // the arrows would not reach); Change runs as for any new text.
+    void ShowValue(int value);
     QString Text() const;
 
     void stepBy(int steps) override;
@@ -130,7 +133,15 @@ public:
     int Count() const { return LineCount; }
     QStringList Lines() const;
 
+    // Columns from one tab stop to the next.
+    static constexpr int kTabColumns = 4;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SetTabStops();
+
     int LineCount = 0;
 };
 

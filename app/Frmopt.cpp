@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -368,7 +369,12 @@ void TFrmOptions::TabbedNotebook1Click() {
     } else if (page == QLatin1String("Indent size")) {
         if (!showInput()) return;
         SelectByValue({RaBIndWithSp, RaBIndentWithTab}, WorkingOptions.space_or_tab);
-        SpESpacesPrLevel->SetValue(WorkingOptions.number_of_indents);
+        {
+            // Showing the page changes no value: the stored one is shown as
+            // it stands, also where the arrows would not reach it.
+            const QSignalBlocker quiet(SpESpacesPrLevel);
+            SpESpacesPrLevel->ShowValue(WorkingOptions.number_of_indents);
+        }
         FormatExample();
     } else if (page == QLatin1String("New Lines")) {
         if (!showInput()) return;
