@@ -210,6 +210,11 @@ void TTabbedNotebook::PostClick(int index) {
 
 QString TTabbedNotebook::ActivePage() const { return tabText(currentIndex()); }
 
+void TTabbedNotebook::MovePage(int step) {
+    if (count() == 0) return;
+    setCurrentIndex(((currentIndex() + step) % count() + count()) % count());
+}
+
 // ---- TSpinEdit ----
 
 TSpinEdit::TSpinEdit(int minValue, int maxValue, QWidget* parent)

@@ -70,6 +70,9 @@ public:
 
     // The caption of the open page.
     QString ActivePage() const;
+    // Opens the page step places on, round from the last to the first, as
+    // Ctrl+Tab and Ctrl+Page Down do (-1: Ctrl+Shift+Tab, Ctrl+Page Up).
+    void MovePage(int step);
     // The bar of tabs, in rows.
     TTabRows* Tabs() const { return static_cast<TTabRows*>(tabBar()); }
 

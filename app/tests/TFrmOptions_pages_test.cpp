@@ -3,6 +3,7 @@
 #include <QTextLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include "TFrmOptions_fixture.h"
@@ -162,4 +163,48 @@ TEST_F(TFrmOptionsTest, TabIndentationShowsAlikeOnEveryPage) {
         EXPECT_EQ(rowsOfTabsAlone(), 0);
     }
     EXPECT_EQ(d.WorkingOptions, tabs);
+}
+
+// The page keys of a tabbed dialog, with the focus on OK as the dialog opens;
+// the page each key opens runs as a click on its tab does.
+TEST_F(TFrmOptionsTest, PageKeysChangePagesRoundTheNotebook) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    const int pages = d.TabbedNotebook1->count();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int index;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, pages - 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.index);
+        // As the window system delivers it, shortcuts first.
+        QTest::keyClick(d.windowHandle(), step.key, step.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.TabbedNotebook1->currentIndex(), step.index);
+    }
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(d.windowHandle(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(d.TabbedNotebook1->ActivePage(), "Predefined types");
+    EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);  // the page ran
+}
+
+TEST_F(TFrmOptionsTest, TheDialogOpensAgainWhereItWas) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    d.move(d.pos() + QPoint(-37, 23));
+    const QPoint moved = d.pos();
+    for (int opening = 0; opening < 3; ++opening) {
+        ClickButton(d.CancelBtn);
+        ASSERT_FALSE(d.isVisible());
+        d.show();
+        EXPECT_EQ(d.pos(), moved);
+    }
 }
