@@ -274,11 +274,10 @@ void TBigText::MoveTo(std::int32_t x, std::int32_t y, bool movePixels) {
     // The bars follow whatever ScrollBars says; a hidden bar keeps its value.
     if (y != oldY) verticalScrollBar()->setValue(y);
     if (x != oldX) horizontalScrollBar()->setValue(x);
-    if (y != oldY) {
-        if (gutter_->isVisible()) gutter_->update();
-        emit VertPosChanged(y);
-    }
+    if (y != oldY) emit VertPosChanged(y);
+    // A deferred show repaints the gutter with the rest at the frame's end.
     if (!movePixels) return;
+    if (y != oldY && gutter_->isVisible()) gutter_->update();
 
     FlushDeferredShow();
     QWidget* client = viewport();
