@@ -24,20 +24,9 @@ protected:
         ProgramTest::SetUp();
         Start();
     }
-    QString Write(const char* name, const QByteArray& bytes) {
-        const QString file = Dir->filePath(QString::fromLatin1(name));
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return file;
-    }
     static QByteArray Read(const QString& file) {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-    }
-    void Open(const QString& file) {
-        NextFile = file;
-        FrmMain->Open1->trigger();
     }
     void SaveAs(const QString& file) {
         NextFile = file;

@@ -31,17 +31,6 @@ protected:
         ProgramTest::SetUp();
         Start();
     }
-    QString Write(const char* name, const QByteArray& bytes) {
-        const QString file = Dir->filePath(QString::fromLatin1(name));
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return file;
-    }
-    void Open(const QString& file) {
-        NextFile = file;
-        FrmMain->Open1->trigger();
-    }
     static std::vector<bool> Marks(const korvelin::TBigText& view) {
         std::vector<bool> marks;
         for (std::int32_t i = 0; i < view.Count(); ++i) marks.push_back(view.LineMarked(i));
