@@ -133,6 +133,10 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writabl
     host.SetWindowHeight(ReadSmallInt(ini, "View", "height", 300));
     host.SetWindowLeft(ReadSmallInt(ini, "View", "Left", 1));
     host.SetWindowTop(ReadSmallInt(ini, "View", "top", 1));
+    // Files from before these entries show the code as it was shown then.
+    host.SetZoom(ReadSmallInt(ini, "View", "Zoom", 0));
+    host.SetSplitterPosition(ReadSmallInt(ini, "View", "Splitter", 500));
+    host.SetSyncScroll(ReadSmallInt(ini, "View", "SyncScroll", 1) != 0);
     ReadOptionsSection(ini, host.Options());
 }
 
@@ -145,6 +149,9 @@ void WriteSettings(const std::string& fileName, const TSettingsHost& host) {
     SetInteger(ini, "View", "height", host.WindowHeight());
     SetInteger(ini, "View", "Left", host.WindowLeft());
     SetInteger(ini, "View", "top", host.WindowTop());
+    SetInteger(ini, "View", "Zoom", host.Zoom());
+    SetInteger(ini, "View", "Splitter", host.SplitterPosition());
+    SetInteger(ini, "View", "SyncScroll", host.SyncScroll() ? 1 : 0);
     WriteOptionsSection(ini, host.Options());
     Save(ini, fileName);
 }

@@ -282,7 +282,16 @@ void StartPendingLine() {
         if (Run.LineHasText) HostWriteNewLine();
     }
     if (Run.Options.newlining == 0) HostWriteNewLine();
-    if (Run.Options.spacing == 0) HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+    if (Run.Options.spacing == 0) {
+        // With the source's line breaks kept, a break asked for in the middle
+        // of a line ends nothing: one blank parts the words there, not the
+        // indentation of a line.
+        if (Run.LastOutputChar == 0) {
+            HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+        } else if (Run.LastOutputChar != ' ' && Run.LastOutputChar != '\t') {
+            HostWriteText(" ", ClassLayout);
+        }
+    }
     Run.LineHasText = false;
     Run.NewLinePending = false;
 }

@@ -73,6 +73,14 @@ TEST_F(Forms, DebugWindowAsDesigned) {
     EXPECT_EQ(FrmDebug->size(), QSize(388, 179));
     EXPECT_EQ(FrmDebug->MmoDebug->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(FrmDebug->MmoDebug->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(FrmDebug->MmoDebug->isReadOnly());
+    // Made larger, the memo grows with it.
+    FrmDebug->resize(700, 500);
+    FrmDebug->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FrmDebug->size(), QSize(700, 500));
+    EXPECT_GT(FrmDebug->MmoDebug->height(), 400);
+    FrmDebug->hide();
     CloseNextModal([] { FrmDebug->reject(); });
     FrmMain->Debug1->trigger();
     EXPECT_FALSE(FrmDebug->isVisible());

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <cerrno>
@@ -47,6 +48,15 @@ public:
     void SetWindowTop(int v) override { Apply("top", v); Top = v; }
     FormatOptions& Options() override { return Current; }
     const FormatOptions& Options() const override { return Current; }
+    // How the code is shown: kept, not logged.
+    int Zoom() const override { return CodeZoom; }
+    void SetZoom(int zoom) override { CodeZoom = zoom; }
+    int SplitterPosition() const override { return Splitter; }
+    void SetSplitterPosition(int perMille) override { Splitter = perMille; }
+    bool SyncScroll() const override { return Sync; }
+    void SetSyncScroll(bool on) override { Sync = on; }
+    int CodeZoom = 0, Splitter = 500;
+    bool Sync = true;
 
 private:
     void Apply(const char* key, const std::string& value) { Applied.push_back(std::string(key) + "=" + value); }
@@ -65,6 +75,9 @@ constexpr const char* kFirstStartFile =
     "height=341\n"
     "Left=351\n"
     "top=124\n"
+    "Zoom=0\n"
+    "Splitter=500\n"
+    "SyncScroll=1\n"
     "\n"
     "\n"
     "[Options]\n"
@@ -150,10 +163,13 @@ TEST_F(Settings, WritesEveryEntryFromTheWindow) {
     Host.Left = -2000;
     Host.Top = 0;
     Host.Current = FormatOptions{1, 2, 3, 0, 1, 200, 1, 1, 3};
+    Host.CodeZoom = -3;
+    Host.Splitter = 620;
+    Host.Sync = false;
     korvelin::WriteSettings(File, Host);
     EXPECT_EQ(Stored(),
               "[Font]\nName=Times New Roman\nSize=14\n\n\n"
-              "[View]\nInOut=2\nWidth=800\nheight=600\nLeft=-2000\ntop=0\n\n\n"
+              "[View]\nInOut=2\nWidth=800\nheight=600\nLeft=-2000\ntop=0\nZoom=-3\nSplitter=620\nSyncScroll=0\n\n\n"
               "[Options]\ncase_reserved_word=1\ncase_std_directive=2\ncase_predef_type=3\n"
               "case_identifier=0\nspace_or_tab=1\nnumber_of_indents=200\nspacing=1\n"
               "newlining=1\nlanguage_version=3\n");
@@ -162,6 +178,7 @@ TEST_F(Settings, WritesEveryEntryFromTheWindow) {
     EXPECT_EQ(reader.Applied, (std::vector<std::string>{"Name=Times New Roman", "Size=14", "Width=800",
                                                         "height=600", "Left=-2000", "top=0"}));
     EXPECT_EQ(reader.Current, Host.Current);
+    EXPECT_EQ(std::make_tuple(reader.CodeZoom, reader.Splitter, reader.Sync), std::make_tuple(-3, 620, false));
 }
 
 // A file without a usable font entry gets the window's font written into it;
@@ -180,6 +197,9 @@ TEST_P(SettingsBadFont, WritesTheWindowsFontAndKeepsTheRest) {
     const std::string rest =
         "[View]\nInOut=1\nWidth=800\nheight=600\nLeft=10\ntop=20\n"
         "[Options]\ncase_reserved_word=2\nnumber_of_indents=4\nlanguage_version=3\n";
+    Host.CodeZoom = 7;
+    Host.Splitter = 100;
+    Host.Sync = false;
     Store(std::string(GetParam().Font) + rest);
     EXPECT_EQ(Read(), "");
     EXPECT_EQ(Stored(),
@@ -188,6 +208,8 @@ TEST_P(SettingsBadFont, WritesTheWindowsFontAndKeepsTheRest) {
               "[Options]\ncase_reserved_word=2\nnumber_of_indents=4\nlanguage_version=3\n");
     EXPECT_EQ(Host.Applied, (std::vector<std::string>{"Width=800", "height=600", "Left=10", "top=20"}));
     EXPECT_EQ(Host.Current, (FormatOptions{2, 0, 0, 0, 0, 4, 0, 0, 3}));
+    // A file from before the view's later entries: the code shown as then.
+    EXPECT_EQ(std::make_tuple(Host.CodeZoom, Host.Splitter, Host.Sync), std::make_tuple(0, 500, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, SettingsBadFont,
