@@ -492,7 +492,8 @@ TEST_F(SettingsLocation, FileBesideTheProgramIsReadFirstAndNeverWritten) {
               "");
     EXPECT_EQ(Text(Beside), installed);
     EXPECT_EQ(Text(Own),
-              "[Font]\nName=Arial\nSize=11\n\n\n[View]\nInOut=3\nWidth=640\nheight=500\nLeft=5\ntop=6\n\n\n"
+              "[Font]\nName=Arial\nSize=11\n\n\n[View]\nInOut=3\nWidth=640\nheight=500\nLeft=5\ntop=6\n"
+              "Zoom=0\nSplitter=500\nSyncScroll=1\n\n\n"
               "[Options]\ncase_reserved_word=0\ncase_std_directive=0\ncase_predef_type=0\ncase_identifier=0\n"
               "space_or_tab=0\nnumber_of_indents=0\nspacing=1\nnewlining=0\nlanguage_version=0\n");
 }
