@@ -24,7 +24,7 @@ struct LayoutState {
     bool ProcTypePending, InInlineCode, InPropertyDecl, HelperForPending;
     bool HeadingOpen, DirectiveExpected, AnonymousHeadingOpen, BeginIsAnonymous;
     std::uint8_t OfContext, NextWord, DirectivePlace, BracketDepth, TypeArgumentDepth;
-    std::int16_t TypeBodyDepth, BlockDepth;
+    std::int16_t TypeBodyDepth, OpenTypeBodies, BlockDepth;
     std::uint8_t VariantLevels[kTrackedBodies];
     std::uint8_t AnonymousDepth;
     std::uint8_t AnonymousStatementLevel[kMaxAnonymousMethods];
@@ -65,6 +65,7 @@ void Transfer(LayoutState& s) {
     field(s.BracketDepth, Run.BracketDepth);
     field(s.TypeArgumentDepth, Run.TypeArgumentDepth);
     field(s.TypeBodyDepth, Run.TypeBodyDepth);
+    field(s.OpenTypeBodies, Run.OpenTypeBodies);
     field(s.BlockDepth, Run.BlockDepth);
     field(s.VariantLevels, Run.VariantLevels);
     field(s.AnonymousDepth, Run.AnonymousDepth);

@@ -81,21 +81,25 @@ struct RunState {
     // CloseAnonymousMethod). Read by action Semicolon and by keyword Const,
     // Var and VarLead.
     bool InParentheses = false;     // one flag, not a depth
-    // Set by keyword OpenHeritageBody (action HeritageType, look-ahead
-    // InterfaceHeritage) and by action OpenParen after "class sealed"; read
-    // and cleared by action CloseParen.
+    // Set by keyword OpenHeritageBody (action HeritageType, look-aheads
+    // InterfaceHeritage and HeadingHeritage) and by action OpenParen after
+    // "class sealed"; read and cleared by action CloseParen.
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     // Set by keyword Case outside a statement part; read and cleared by
     // keyword End, which needs it only for a body too deep for
     // VariantLevels.
     bool VariantPartOpen = false;
     // Raised by EnterTypeBody (keyword Record and EnterClassBody), lowered
-    // by keyword End; read by VariantLevelsOfBody and End.
+    // by keyword End.
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
-    // The variant parts (OF levels) open in each body, by TypeBodyDepth:
+    // The same, but never below 0: an END with nothing to close lowers it
+    // no further. Raised by EnterTypeBody, lowered by keyword End; read by
+    // VariantLevelsOfBody and End.
+    std::int16_t OpenTypeBodies = 0;
+    // The variant parts (OF levels) open in each body, by OpenTypeBodies:
     // nested variants open a level each, and the body's END closes them all.
     // Reached only through VariantLevelsOfBody: zeroed by EnterTypeBody,
-    // raised by keyword Of, read by keyword End.
+    // raised by keyword Of, read and zeroed by keyword End.
     std::uint8_t VariantLevels[kTrackedBodies] = {};
     // Set by keyword EnterClassBody (OpenClassBody, OpenHeritageBody,
     // look-ahead HelperType) and, in today's dialect, keyword Record; cleared by keyword End when the outermost
@@ -120,9 +124,10 @@ struct RunState {
     std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
     // Set by look-ahead HelperType; read and cleared by keyword For.
     bool HelperForPending = false;  // the FOR of "helper for" is spaced
-    // Set by action RelOp and keyword Packed; read only by AfterEquals
-    // (keyword Interface and Packed, look-ahead ClassPrefix,
-    // InterfaceHeritage and Dispinterface).
+    // Set by action RelOp, keyword Packed and the comment actions
+    // (CommentPiece); read only by AfterEquals (keyword Interface, Packed
+    // and TypeOrUses, look-ahead ClassPrefix, InterfaceHeritage and
+    // ReadAsTypeWord).
     std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
 
     // Today's Delphi and FPC (language version DelphiToday); in the other
@@ -211,6 +216,21 @@ struct RunState {
     // the last explained message of each.
     std::uint32_t BlockMessageLine = 0;
     std::uint32_t CharacterMessageLine = 0;
+
+    // Set by FormatAttachedInput when the host asked for the output line
+    // map (SetOutputLineMap); read by HostWriteNewLine.
+    bool LineMapOn = false;
+    // Set by FormatAttachedInput and HostWriteNewLine while LineMapOn;
+    // cleared by NoteLineStart, which HostWriteText and WriteInPieces call
+    // while it is set.
+    bool LineStartPending = false;  // the current output line has no entry in the map yet
+
+    // Set by action TextBlockOpen, cleared by action TextBlockLineQuotes
+    // when the block closes; read by it and by FormatAttachedInput, which
+    // reports a block the input ended in.
+    std::uint32_t TextBlockQuotes = 0;  // the opening quotes of the open text block; 0: none
+    std::uint32_t TextBlockLine = 0;    // the input line they stand on
+
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
@@ -230,6 +250,7 @@ struct RunState {
     // actions NewLine, Blank, WordAction, HeritageType and Identifier, and
     // the look-aheads ReadAsKeyword, OfObject, ProcTypeColon and Helper.
     bool InAsm = false;                 // between ASM and its END: lines are statements
+    bool InVerbatim = false;            // between the markers: set by their actions
     // Set by action LineComment, cleared by HostWriteNewLine; read by
     // CancelNewLine.
     bool LineEndsInLineComment = false; // nothing may follow on this output line
@@ -258,9 +279,13 @@ void ReportBlockFault(std::string_view designText, std::string_view expected);
 // A message about a character of the current input line; with explained
 // messages only the first of its line.
 void ReportAtPlace(std::string_view text);
+// The input ended inside a text block: its characters are all written, and
+// what the blocks still open would write after them would be the string's.
+// The host gets no more text or line ends from this run.
+void EndOutputInTextBlock();
 
-// Whether nothing but blanks and line ends came since the last "=" (and a
-// PACKED after it): a CLASS or INTERFACE here is the type being declared.
+// Whether nothing but blanks, line ends and comments came since the last "="
+// (and a PACKED after it): a CLASS or INTERFACE here is the type being declared.
 inline bool AfterEquals() { return Run.EqualsMatch != 0 && Run.LastTextMatch == Run.EqualsMatch; }
 
 // Output primitives.
@@ -301,6 +326,7 @@ inline void PassText(std::string_view text, TokenClass cls) {
 
 void StartPendingLine();
 void SeparateWords();
+void NoteLineStart();
 
 constexpr bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -349,6 +375,8 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
         return;
     }
     if (!text.empty()) {
+        if (Run.LineStartPending) [[unlikely]]
+            output_detail::NoteLineStart();
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
         Run.LineHasText = true;

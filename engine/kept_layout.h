@@ -11,8 +11,10 @@ void NoteSourceLineEnd();
 
 // Before a comment's opening delimiter: a comment after code takes the
 // pending line break, one blank after the code; its closing delimiter
-// (CommentClosed) gives the line break back.
-void KeepTrailingComment();
+// (CommentClosed) gives the line break back. A comment that would read as a
+// marker on a line of its own ("{-}", "// korvelin: on") does so whatever
+// the choices: moved, it would begin or end a region at the next run.
+void KeepTrailingComment(bool looksLikeMarker = false);
 void CommentClosed();
 
 // Whether nothing but blanks came before the current match on its source

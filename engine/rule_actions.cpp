@@ -13,6 +13,7 @@
 #include "reserved_word_table.h"
 #include "scanner.h"
 #include "conditional_layout.h"
+#include "text_blocks.h"
 #include "today_words.h"
 #include "type_arguments.h"
 
@@ -205,8 +206,6 @@ void Semicolon(std::string_view text) {
     Run.InPropertyDecl = false;
 }
 
-// The markers stay alone at the start of their lines, so that the next run
-// sees the same region.
 // An attribute of today's dialect: a "[" that starts a declaration's line,
 // or a parameter's place in a declaration's parameter list.
 bool OpensAttribute() {
@@ -243,19 +242,39 @@ void Bracket(std::string_view text) {
     if (Run.AttributeOpen && Run.BracketDepth == 0) CloseAttribute();
 }
 
+// The markers stay alone on their lines, as they stand (blanks around them
+// too), so that the next run sees the same region; the line after either is
+// a line of its own.
 void VerbatimBegin(std::string_view text) {
     if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
+    Run.InVerbatim = true;
 }
 
 void VerbatimEnd(std::string_view text) {
     HostWriteText(text, ClassComment);
     RequestNewLine();
+    Run.InVerbatim = false;
 }
 
-void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
+template <TokenClass Class>
+void HostWrite(std::string_view text) {
+    HostWriteText(text, Class);
+}
 
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
+
+// The text of the markers that begin and end the lines passed through, as
+// comments: "{-}", "{+}", "// korvelin: off", "// korvelin: on".
+bool BraceMarkerFollows(std::string_view open) {
+    const std::string_view rest = ScannerReadAhead();
+    return open == "{" && (rest.starts_with("-}") || rest.starts_with("+}"));
+}
+
+bool IsMarkerLineComment(std::string_view text) {
+    text = text.substr(0, text.find_last_not_of(" \t") + 1);
+    return text == "// korvelin: off" || text == "// korvelin: on";
+}
 
 // Today's compiler directive alone on its source line starts an output line
 // of its own, at column 0 when it stands there; a conditional's changes the
@@ -263,7 +282,7 @@ void HostNewLine(std::string_view) { HostWriteNewLine(); }
 void TodayCommentOpen(std::string_view text) {
     const bool directive = ScannerReadAhead().starts_with('$');
     const int levelAfter = directive ? conditional::AtCommentOpen() : -1;
-    KeepTrailingComment();
+    KeepTrailingComment(BraceMarkerFollows(text));
     const std::uint8_t level = Run.IndentLength;
     if (directive && StartsSourceLine()) {
         if (Run.LineHasText) RequestNewLine();
@@ -276,10 +295,9 @@ void TodayCommentOpen(std::string_view text) {
 void CommentOpen(std::string_view text) {
     if (today::InToday()) [[unlikely]]
         return TodayCommentOpen(text);
-    KeepTrailingComment();
+    KeepTrailingComment(BraceMarkerFollows(text));
     EmitText(text, ClassComment);
 }
-
 
 void CommentClose(std::string_view text) {
     EmitText(text, ClassComment);
@@ -295,11 +313,30 @@ void CommentCloseEol(std::string_view text) {
 }
 
 void LineComment(std::string_view text) {
-    KeepTrailingComment();
+    KeepTrailingComment(IsMarkerLineComment(text));
     EmitText(text, ClassComment);
     Run.LineEndsInLineComment = true;
     CommentClosed();
     RequestNewLine();
+}
+
+// An include directive ("$I name", "$INCLUDE name"; "$I+" is a switch)
+// stands for the code it names.
+bool IncludesCode(std::string_view text) {
+    if (text.size() < 3 || text[0] != '$' || LowerChar(text[1]) != 'i') return false;
+    std::string_view rest = text.substr(2);
+    if (rest.size() > 6 && SameWord(rest.substr(0, 6), "NCLUDE")) rest.remove_prefix(6);
+    return rest[0] == ' ' || rest[0] == '\t';
+}
+
+// A comment between "=" and a type word leaves the word directly after "="
+// (AfterEquals), but not an include directive: in "= {$I values.inc} type"
+// the values came first.
+template <Action Write>
+void CommentPiece(std::string_view text) {
+    const bool afterEquals = AfterEquals();
+    Write(text);
+    if (afterEquals && !IncludesCode(text)) Run.EqualsMatch = CurrentMatchSerial();
 }
 
 void SpecialChar(std::string_view text) {
@@ -348,6 +385,27 @@ void IllegalChar(std::string_view text) {
     }
 }
 
+// A text block's opening quotes are a string token like any other: spaced,
+// indented and broken before as one. From them to its closing quotes every
+// character goes to the host as it stands: what follows a line end there
+// is the string's, not the line's indentation.
+void TextBlockOpen(std::string_view text) {
+    const std::size_t quotes = OpeningQuotes(text);
+    EmitText(text.substr(0, quotes), ClassString);
+    HostWriteText(text.substr(quotes, text.size() - quotes - 1), ClassString);  // blanks
+    HostWriteNewLine();
+    Run.TextBlockQuotes = std::uint32_t(quotes);
+    Run.TextBlockLine = ScannerLineNumber() - 1;  // the match took its line end
+}
+
+void TextBlockLineQuotes(std::string_view text) {
+    HostWriteText(text, ClassString);
+    if (ClosesTextBlock(text, Run.TextBlockQuotes)) {
+        Run.TextBlockQuotes = 0;
+        SetStartCondition(StartCode);
+    }
+}
+
 struct RuleAction {
     LexicalRule Rule;
     Action Run;
@@ -382,19 +440,19 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleSemicolon, Semicolon},
     {RuleVerbatimBegin, VerbatimBegin},
     {RuleVerbatimEnd, VerbatimEnd},
-    {RuleVerbatimText, VerbatimText},
+    {RuleVerbatimText, HostWrite<ClassLayout>},
     {RuleVerbatimNewLine, HostNewLine},
-    {RuleBraceCommentOpen, CommentOpen},
-    {RuleBraceCommentText, Write<ClassComment>},
-    {RuleBraceCommentClose, CommentClose},
-    {RuleBraceCommentCloseEol, CommentCloseEol},
+    {RuleBraceCommentOpen, CommentPiece<CommentOpen>},
+    {RuleBraceCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleBraceCommentClose, CommentPiece<CommentClose>},
+    {RuleBraceCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleBraceCommentNewLine, HostNewLine},
-    {RuleParenCommentOpen, CommentOpen},
-    {RuleParenCommentText, Write<ClassComment>},
-    {RuleParenCommentClose, CommentClose},
-    {RuleParenCommentCloseEol, CommentCloseEol},
+    {RuleParenCommentOpen, CommentPiece<CommentOpen>},
+    {RuleParenCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleParenCommentClose, CommentPiece<CommentClose>},
+    {RuleParenCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
-    {RuleLineComment, LineComment},
+    {RuleLineComment, CommentPiece<LineComment>},
     {RuleFormFeed, Nothing},  // the character is dropped
     {RuleSpecialChar, SpecialChar},
     {RuleIllegalChar, IllegalChar},
@@ -409,7 +467,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInterfaceHeritage, lookahead::InterfaceHeritage},
     {RuleOfObject, lookahead::OfObject},
     {RuleProcTypeColon, lookahead::ProcTypeColon},
-    {RuleDispinterface, lookahead::Dispinterface},
+    {RuleDispinterface, lookahead::ForeignClass},
     {RuleStrictPrivate, lookahead::StrictPrivate},
     {RuleStrictProtected, lookahead::StrictProtected},
     {RuleHelperType, lookahead::HelperType},
@@ -417,6 +475,12 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInlineCode, lookahead::InlineCode},
     {RuleExternalWithoutBody, lookahead::TypeWithoutBody},
     {RuleTypeWordAsName, lookahead::TypeWordAsName},
+    {RuleTextBlockOpen, TextBlockOpen},
+    {RuleTextBlockLineQuotes, TextBlockLineQuotes},
+    {RuleTextBlockText, HostWrite<ClassString>},
+    {RuleTextBlockNewLine, HostNewLine},
+    {RuleForeignClass, lookahead::ForeignClass},
+    {RuleHeadingHeritage, lookahead::HeadingHeritage},
 };
 
 // A rule added to or removed from the rules file stops the build here
@@ -439,6 +503,9 @@ static_assert(std::size(kRuleActionList) == kRuleCount && EachRuleHasOneAction()
 static_assert(StartConditionAfter(RuleBlank) < 0 && StartConditionAfter(RuleNewLine) < 0 &&
               StartConditionAfter(RuleFormFeed) < 0);
 
+// Two start states per start condition of the rules file.
+static_assert(kStartStateCount == kStartStates);
+
 // WalkRuleActions calls the word's action without the start-condition step.
 static_assert(StartConditionAfter(RuleWord) < 0, "a word never changes the start condition");
 
@@ -457,7 +524,8 @@ void RuleActions(int rule) {
     if (rule < 1 || rule > kRuleCount) return;
     kActions[std::size_t(rule)](TokenText());
     // No action reads the start condition, and the change takes effect at
-    // the next match: after the action is as good as before it.
+    // the next match: after the action is as good as before it. (The close
+    // of a text block is its action's: only the count of quotes tells.)
     if (const int next = kStartConditionAfter[std::size_t(rule)]; next >= 0)
         SetStartCondition(std::int16_t(next));
 }

@@ -147,6 +147,32 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
     }
 }
 
+TEST(ParseCommandLine, ListsMessagesAndLines) {
+    const CommandLine listed = Parse({"--check", "-0", "--files-from", "-"});
+    EXPECT_EQ(listed.FilesFrom, "-");
+    EXPECT_TRUE(listed.NulSeparated);
+    EXPECT_TRUE(listed.Inputs.empty());
+    EXPECT_EQ(Parse({"--diff", "--null", "--files-from=list"}).FilesFrom, "list");
+    EXPECT_EQ(Parse({"a"}).Messages, MessageLevel::All);
+    EXPECT_EQ(Parse({"--messages", "errors", "a"}).Messages, MessageLevel::Errors);
+    EXPECT_EQ(Parse({"--messages=none", "a"}).Messages, MessageLevel::None);
+    EXPECT_EQ(Parse({"--lines", "3:4", "--lines=1:1", "-"}).Lines,
+              (std::vector<LineRange>{{3, 4}, {1, 1}}));
+    EXPECT_TRUE(Parse({"a"}).Lines.empty());
+    for (const auto& [args, reason] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
+             {{"--files-from", "-", "-", "-i"}, "standard input cannot be both the list of --files-from and an input"},
+             {{"--lines", "2:", "a"}, "--lines: expected FIRST:LAST, line numbers from 1 with FIRST <= LAST, not '2:'"},
+             {{"--lines", "1:2", "a", "b", "-i"}, "--lines formats part of one input to standard output or -o"},
+         }) {
+        try {
+            Parse(args);
+            ADD_FAILURE() << "accepted: " << reason;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
+    }
+}
+
 TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
     const OptionOverrides got = ParseSettingsText(
         "k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
