@@ -148,8 +148,8 @@ struct RunState {
     // Set by keyword Property; read by PlacedDirective: the word after it is
     // the property's name.
     std::uint32_t PropertyMatch = 0;
-    // Set by keyword OpenClassBody; read by PlacedDirective (SEALED and
-    // ABSTRACT after CLASS).
+    // Set by keyword OpenClassBody and OpenHeritageBody; read by
+    // PlacedDirective (SEALED and ABSTRACT after CLASS).
     std::uint32_t ClassWordMatch = 0;
     // Set by PlacedDirective for SEALED or ABSTRACT after CLASS; read by
     // action OpenParen: the ancestor list follows on the heading's line.

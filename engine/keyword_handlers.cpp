@@ -300,11 +300,13 @@ void ClassBody(std::string_view word) {
         OpenClassBody(word);
 }
 
-// The line break comes with the ")" that closes the ancestor list.
+// The line break comes with the ")" that closes the ancestor list (also
+// after "class sealed", whose SEALED is read as OpenClassBody's).
 void OpenHeritageBody(std::string_view word) {
     Run.NextWord = NextWordOwn;
     Run.HeritageOpen = true;
     EnterClassBody(word);
+    Run.ClassWordMatch = CurrentMatchSerial();
 }
 
 void OpenClassBody(std::string_view word) {

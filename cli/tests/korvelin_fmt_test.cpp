@@ -108,8 +108,8 @@ TEST_F(KorvelinFmt, FatalScannerErrorIsStatusThree) {
 TEST_F(KorvelinFmt, TextBlocksComeOutAsTheyStand) {
     const std::string block = "'''\n    <b>Hi</b>  there\n    '''";
     Write("a.pas", "const\n  S = " + block + ";\n");
-    for (const char* options : {"0,0,0,0,0,2,0,0,3", "1,1,1,1,1,1,1,1,0", "2,2,2,2,0,8,0,1,2",
-                                "3,3,3,3,0,0,1,0,1"}) {
+    for (const char* options : {"0,0,0,0,0,2,0,0,4", "0,0,0,0,0,2,0,0,3", "1,1,1,1,1,1,1,1,0",
+                                "2,2,2,2,0,8,0,1,2", "3,3,3,3,0,0,1,0,1"}) {
         const ProcessResult r = Run({"--options", options, "a.pas"});
         EXPECT_EQ(r.Status, 0) << options;
         EXPECT_NE(r.Out.find(block), std::string::npos) << options << ":\n" << r.Out;
@@ -122,7 +122,8 @@ TEST_F(KorvelinFmt, TextBlocksComeOutAsTheyStand) {
 TEST_F(KorvelinFmt, AnUnclosedTextBlockIsStatusThree) {
     const std::string source = "program p;\nbegin\n  s := '''\n    no end\nend.\n";
     Write("a.pas", source);
-    const std::string messages = "a.pas:5: { \"END\" forventet }\n"
+    const std::string messages = "a.pas:5: \"END\" expected before the end of the input; the layout after "
+                                 "this line may be off (lines between {-} and {+} are kept as they stand)\n"
                                  "a.pas:5: { The text block opened on line 3 is not closed }\n"
                                  "a.pas:3: the text block opened here is not closed; the file is left as it is\n";
     ProcessResult r = Run({"--no-verify", "a.pas"});
@@ -131,7 +132,7 @@ TEST_F(KorvelinFmt, AnUnclosedTextBlockIsStatusThree) {
     EXPECT_EQ(r.Err, messages);
     r = Run({"-i", "a.pas"});
     EXPECT_EQ(r.Status, 3);
-    EXPECT_EQ(r.Err, messages + "korvelin-fmt: 1 file: 0 reformatted, 0 unchanged, 1 failed\n");
+    EXPECT_EQ(r.Err, messages + "korvelin-fmt: 1 file: 0 reformatted, 0 unchanged, 1 failed, 1 with messages\n");
     EXPECT_EQ(Read("a.pas"), source);
 }
 

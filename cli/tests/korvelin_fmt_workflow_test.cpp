@@ -54,20 +54,23 @@ TEST_F(Workflow, FilesFromAListOfNames) {
 TEST_F(Workflow, QuietAndTheMessagesChosen) {
     Write("layout.pas", "begin x end end.\n");   // a word no block expects: a layout message
     Write("nul.pas", std::string("begin\0x end.\n", 13));  // an early end: an error
-    const std::string layout = "layout.pas:1: { \"END\" unexpected }\n";
+    const std::string offLayout =
+        "; the layout after this line may be off (lines between {-} and {+} are kept as they stand)\n";
+    const std::string layout = "layout.pas:1: \"END\" unexpected: nothing open ends here" + offLayout;
     const std::string early = "nul.pas:1: { NUL character: the input ends here }\n";
-    const std::string unclosed = "nul.pas:1: { \"END\" forventet }\n";
+    const std::string unclosed = "nul.pas:1: \"END\" expected before the end of the input" + offLayout;
     const std::string refusal =
         "nul.pas: a NUL character at byte offset 5 ends the input early; the file is left as it is\n";
-    const std::string summary = "korvelin-fmt: 2 files: 1 would be reformatted, 0 unchanged, 1 failed\n";
+    const std::string files = "korvelin-fmt: 2 files: 1 would be reformatted, 0 unchanged, 1 failed";
+    const std::string summary = files + ", 2 with messages\n";
     const struct {
         std::vector<std::string> Args;
         std::string Err;
     } cases[] = {
         {{"--check"}, layout + early + unclosed + refusal + summary},
         {{"--check", "--messages", "all"}, layout + early + unclosed + refusal + summary},
-        {{"--check", "--messages=errors"}, early + refusal + summary},
-        {{"--check", "--messages", "none"}, refusal + summary},
+        {{"--check", "--messages=errors"}, early + refusal + files + ", 1 with messages\n"},
+        {{"--check", "--messages", "none"}, refusal + files + "\n"},
         {{"--check", "-q", "--messages", "none"}, refusal},
         {{"--check", "--quiet"}, layout + early + unclosed + refusal},
     };
@@ -162,7 +165,8 @@ TEST_F(Workflow, StandardInputGivesTheResultOrNothing) {
     const ProcessResult done = Run({"--stdin-filepath", "x.pas", "-"}, "begin x end end.\n");
     EXPECT_EQ(done.Status, 0);
     EXPECT_EQ(done.Out, "\nbegin\n  x\nend\nend.\n");
-    EXPECT_EQ(done.Err, "x.pas:1: { \"END\" unexpected }\n");
+    EXPECT_EQ(done.Err, "x.pas:1: \"END\" unexpected: nothing open ends here; the layout after this line "
+                        "may be off (lines between {-} and {+} are kept as they stand)\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--stdin-filepath", "x.pas", "-"},
           std::vector<std::string>{"--stdin-filepath", "x.pas", "--lines", "1:1", "-"}}) {
