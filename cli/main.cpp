@@ -176,8 +176,10 @@ int Format(const CommandLine& line) {
     try {
         for (const std::string& path : inputs.Files) {
             BatchFile file{path, ShownName(line, path), {}};
-            file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
-                            line.Verify, line.Choices};
+            const std::string settingsPath = SettingsPath(line, path);
+            const LayoutChoices layout = settings.LayoutFor(settingsPath);
+            file.Request = {file.ShownName, settings.OptionsFor(settingsPath), layout.Eol, line.Verify,
+                            layout.Choices};
             files.push_back(std::move(file));
         }
     } catch (const UsageError& e) {

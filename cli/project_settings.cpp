@@ -47,6 +47,34 @@ std::string ReadLimited(const std::string& path) {
     return text;
 }
 
+// An option field's numeric key (case_reserved_word=1) takes a number; its
+// readable key (reserved-words = lower) the flag's word, or for indent-size
+// the number. "spacing" is both.
+void SetFieldFromKey(OptionOverrides& found, const OptionField& field, int index, std::string_view key,
+                     std::string_view value, const std::string& where) {
+    const std::string_view readable = field.Flag.substr(2);
+    const bool numeric = SameIniName(field.Name, key);
+    int number = 0;
+    const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    const bool isNumber = !value.empty() && ec == std::errc() && stop == value.data() + value.size();
+    if (!field.Words.empty() && SameIniName(readable, key) && !(numeric && isNumber)) {
+        found.SetField(index, ChooseWord(where + std::string(readable), field.Words, value));
+        return;
+    }
+    const std::string name(numeric ? field.Name : readable);
+    if (!isNumber) throw UsageError(where + name + ": '" + std::string(value) + "' is not a number");
+    if (number < 0 || number > field.Highest)
+        throw UsageError(where + name + ": " + std::string(value) + " is out of its range 0.." +
+                         std::to_string(field.Highest));
+    found.SetField(index, std::uint8_t(number));
+}
+
+// The word of index among words ("a|b|c").
+std::string_view WordAt(std::string_view words, std::size_t index) {
+    for (; index > 0; --index) words.remove_prefix(words.find('|') + 1);
+    return words.substr(0, words.find('|'));
+}
+
 }  // namespace
 
 OptionOverrides ParseSettingsText(const std::string& name, std::string_view text) {
@@ -68,17 +96,18 @@ OptionOverrides ParseSettingsText(const std::string& name, std::string_view text
         }
         if (!inOptions) continue;
         const std::string_view key = line.Key, value = line.Value;
-        const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(),
-                                        [&](const OptionField& f) { return SameIniName(f.Name, key); });
-        if (field == kOptionFields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
-        int number = 0;
-        const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (value.empty() || ec != std::errc() || stop != value.data() + value.size())
-            throw UsageError(where + std::string(field->Name) + ": '" + std::string(value) + "' is not a number");
-        if (number < 0 || number > field->Highest)
-            throw UsageError(where + std::string(field->Name) + ": " + std::string(value) +
-                             " is out of its range 0.." + std::to_string(field->Highest));
-        found.SetField(int(field - kOptionFields.begin()), std::uint8_t(number));
+        const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(), [&](const OptionField& f) {
+            return SameIniName(f.Name, key) || SameIniName(f.Flag.substr(2), key);
+        });
+        if (field != kOptionFields.end()) {
+            SetFieldFromKey(found, *field, int(field - kOptionFields.begin()), key, value, where);
+            continue;
+        }
+        const auto choices = NamedChoices();
+        const auto choice = std::find_if(choices.begin(), choices.end(),
+                                         [&](const NamedChoice& c) { return SameIniName(c.Name, key); });
+        if (choice == choices.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
+        found.SetChoice(*choice, ChooseWord(where + std::string(choice->Name), choice->Words, value));
     }
     return found;
 }
@@ -126,6 +155,13 @@ FormatOptions ProjectSettings::OptionsFor(const std::string& path) {
     return options;
 }
 
+LayoutChoices ProjectSettings::LayoutFor(const std::string& path) {
+    LayoutChoices layout;
+    if (!line_.Settings) FoundFrom(StartDirectory(path)).Values.ApplyTo(layout);
+    line_.Overrides.ApplyTo(layout);
+    return layout;
+}
+
 std::string ProjectSettings::SourceFor(const std::string& path) {
     if (line_.Settings) return *line_.Settings;
     return FoundFrom(StartDirectory(path)).File;
@@ -133,11 +169,24 @@ std::string ProjectSettings::SourceFor(const std::string& path) {
 
 std::string ProjectSettings::PrintConfig(const std::string& path) {
     const FormatOptions options = OptionsFor(path);
+    const LayoutChoices layout = LayoutFor(path);
     const std::string source = SourceFor(path);
     std::string text = source.empty() ? "; no settings file: defaults\n" : "; from " + source + "\n";
     text += "[Options]\n";
-    for (std::size_t i = 0; i < kOptionCount; ++i)
-        text += std::string(kOptionFields[i].Name) + "=" + std::to_string(FieldOf(options, i)) + "\n";
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+        const OptionField& field = kOptionFields[i];
+        const std::uint8_t value = FieldOf(options, i);
+        text += std::string(field.Flag.substr(2)) + " = " +
+                (field.Words.empty() ? std::to_string(value) : std::string(WordAt(field.Words, value))) + "\n";
+    }
+    // A style that is neither the guide's nor the design's is its points.
+    const bool oneStyle = FindNamedChoice("style")->Get(layout) <= 1;
+    for (const NamedChoice& choice : NamedChoices()) {
+        const std::uint8_t value = choice.Get(layout);
+        if (std::count(choice.Words.begin(), choice.Words.end(), '|') < value) continue;
+        if (oneStyle && choice.StylePoint) continue;
+        text += std::string(choice.Name) + " = " + std::string(WordAt(choice.Words, value)) + "\n";
+    }
     return text;
 }
 

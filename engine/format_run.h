@@ -137,6 +137,58 @@ struct RunState {
     // kept_layout.cpp, from the comment actions).
     bool CommentOwesLineBreak = false;  // a trailing comment took the pending line break
 
+    // The guide's layout (Choices); all but the blocks' in kept_layout.cpp.
+    // Set by NoteSourceLineEnd (action NewLine); read by the indentation of
+    // a kept line and by KeepCommentLine.
+    std::uint32_t LineEndMatch = 0;     // match serial of the last source line end
+    // The source column of the first text of the current source line; set
+    // by WriteLineIndentation.
+    std::uint16_t SourceIndent = 0;
+    // The output and source indentation of the last line the engine itself
+    // started, which the continuation lines of its statement follow. Set
+    // and read by WriteLineIndentation.
+    std::uint16_t AnchorIndent = 0;
+    std::uint16_t AnchorSourceIndent = 0;
+    // Set by NoteSourceLineEnd and CancelNewLine where the source breaks a
+    // line that the engine would not; read and cleared by
+    // WriteLineIndentation.
+    bool ContinuationPending = false;
+    // Set by NoteSourceLineEnd at a source line end after text, cleared by
+    // StartPendingLine; read by CancelNewLine, which keeps that break.
+    bool SourceBreakPending = false;
+    // Set by WriteLineIndentation; read by NoteSourceLineEnd: a line of
+    // comments alone among continuation lines passes the continuation on.
+    bool LineIsContinuation = false;
+    // Set by KeepCommentLine, cleared by WriteLineIndentation: the comment
+    // stood at column 0.
+    bool ColumnZeroPending = false;
+    // Set by KeepCommentLine at a comment's opening; read by CommentClosed.
+    bool CommentIsDirective = false;
+    // Set by CommentClosed; read by EmitSpace: no blank comes between a
+    // directive and the code the source writes against it.
+    std::uint32_t DirectiveEndMatch = 0;
+    // Set by LineCommentEndsLine; read and cleared by NoteSourceLineEnd: the
+    // // comment ended a line of code that its statement goes on after.
+    bool LineCommentContinues = false;
+    // Set by action VerbatimBegin, cleared by VerbatimEnd; read by
+    // HoldBlanks: a {-}/{+} region keeps its blanks.
+    bool InVerbatim = false;
+    // Set by HostWriteText and WriteInPieces for texts other than layout and
+    // comments; read by action ArithOp (a sign or an operator).
+    TokenClass LastTokenClass = ClassLayout;
+    char LastTokenChar = 0;
+    std::uint32_t LastCodeMatch = 0;  // match serial of the last such text
+    // Set by the block structure formatter (END of a block, ELSE); read by
+    // it and by keyword If, which keeps "end else" and "else if" together.
+    std::uint32_t BlockEndMatch = 0;
+    std::uint32_t ElseMatch = 0;
+    bool ElseIfJoined = false;       // set by keyword If, read and cleared after ELSE
+    // Blanks not yet passed to the host (trim_trailing_blanks): the next text
+    // on the line takes them along, a line end drops them. Only HoldBlanks
+    // and HostWriteNewLine touch them.
+    std::uint16_t HeldLength = 0;
+    char HeldBlanks[512] = {};
+
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
     bool NulReported = false;       // the input ended at a NUL character
@@ -194,6 +246,8 @@ void IndentLess();
 void RequestNewLine();
 void CancelNewLine();
 void BreakLineNow();
+// A colon: " : " by the design, ": " by the guide.
+void EmitColon(std::string_view text);
 
 // Case conversions; only ASCII letters change.
 constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
@@ -210,12 +264,25 @@ inline constexpr std::size_t kMaxHostText = 255;
 
 void WriteInPieces(std::string_view text, TokenClass cls);
 
+// With trailing blanks trimmed: keeps a text of blanks back, or passes the
+// blanks kept before a text; true when text was kept.
+bool HoldBlanks(std::string_view text, TokenClass cls);
+// The guide's spacing before ";" "," ")" "]": a blank the engine held back
+// after text on the line is dropped.
+void DropBlankBefore(char next);
+
 // A text of at most kMaxHostText characters to the host, as it is.
-inline void PassText(std::string_view text, TokenClass cls) {
+inline void PassToHost(std::string_view text, TokenClass cls) {
     if (Run.Host.Writer)
         Run.Host.Writer->Text(text, cls);
     else
         (*Run.Host.WriteText)(text, cls);
+}
+
+inline void PassText(std::string_view text, TokenClass cls) {
+    if (Run.Choices.trim_trailing_blanks && HoldBlanks(text, cls)) [[unlikely]]
+        return;
+    PassToHost(text, cls);
 }
 
 void StartPendingLine();
@@ -271,6 +338,11 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
         Run.LineHasText = true;
+        if (cls != ClassLayout && cls != ClassComment) {
+            Run.LastTokenClass = cls;
+            Run.LastTokenChar = text.back();
+            Run.LastCodeMatch = Run.LastTextMatch;
+        }
     }
     output_detail::PassText(text, cls);
 }

@@ -1,14 +1,39 @@
 #include "kept_layout.h"
 
+#include <algorithm>
+#include <array>
+
 #include "format_run.h"
+#include "scanner.h"
 
 namespace korvelin {
 
+bool TextOnThisSourceLine() { return Run.LastTextMatch != Run.TextMatchAtLineEnd; }
+
 namespace {
 
-// Whether something other than blanks has been written since the source's
-// last line end: a comment now follows code on its source line.
-bool TextOnThisSourceLine() { return Run.LastTextMatch != Run.TextMatchAtLineEnd; }
+// The source's line break after code stays: the engine's own break where
+// one is pending, else a continuation of the statement. After a line of
+// comments alone the next line goes on as that line did.
+void KeepSourceBreak() {
+    if (!Run.Choices.keep_line_breaks || Run.Options.newlining != 0 || Run.InAsm) return;
+    if (!Run.LineHasText || !TextOnThisSourceLine()) return;
+    const bool code = Run.LastCodeMatch > Run.LineEndMatch;
+    const bool afterComment = Run.LineCommentContinues;
+    Run.LineCommentContinues = false;
+    const bool continuation =
+        code ? !Run.NewLinePending || afterComment : Run.LineIsContinuation;
+    RequestNewLine();
+    Run.ContinuationPending = continuation;
+    Run.SourceBreakPending = true;
+}
+
+// The source column of the current match, the first text of its line: the
+// matches between it and the line end are blanks of one character each.
+std::uint16_t SourceColumn() {
+    const std::uint32_t column = CurrentMatchSerial() - Run.LineEndMatch - 1;
+    return std::uint16_t(std::min<std::uint32_t>(column, kMaxIndent));
+}
 
 }  // namespace
 
@@ -20,7 +45,9 @@ void NoteSourceLineEnd() {
         Run.BlankLinePending = true;
         RequestNewLine();
     }
+    KeepSourceBreak();
     Run.TextMatchAtLineEnd = Run.LastTextMatch;
+    Run.LineEndMatch = CurrentMatchSerial();
 }
 
 // A line of indentation alone (BreakLineNow's) holds no code to stay with.
@@ -31,17 +58,78 @@ void KeepTrailingComment() {
     CancelNewLine();
     if (Run.NewLinePending) return;  // a line that must end where it ends
     Run.CommentOwesLineBreak = true;
-    EmitSpace();
+    // A directive the source writes right after the code stays there.
+    if (!Run.CommentIsDirective || CurrentMatchSerial() != Run.LastTextMatch + 1) EmitSpace();
 }
 
+// A directive inside a line keeps the code after it on that line.
 void CommentClosed() {
+    const bool directive = Run.CommentIsDirective;
+    Run.CommentIsDirective = false;
+    if (directive) Run.DirectiveEndMatch = CurrentMatchSerial();
     if (!Run.CommentOwesLineBreak) return;
     Run.CommentOwesLineBreak = false;
+    if (directive) {
+        const std::string_view ahead = ScannerReadAhead();
+        const std::size_t code = ahead.find_first_not_of(" \t");
+        if (code != std::string_view::npos && ahead[code] != '\n') return;
+    }
     RequestNewLine();
+}
+
+void LineCommentEndsLine() {
+    Run.LineCommentContinues = !Run.CommentOwesLineBreak && !Run.NewLinePending &&
+                               Run.LastCodeMatch > Run.LineEndMatch;
+    CommentClosed();
+    RequestNewLine();
+}
+
+void KeepCommentLine(bool directive) {
+    Run.CommentIsDirective = directive && Run.Choices.keep_directive_lines;
+    if (!(directive ? Run.Choices.keep_directive_lines : Run.Choices.keep_comment_lines) ||
+        Run.InAsm || Run.Options.newlining != 0 || TextOnThisSourceLine())
+        return;
+    if (Run.LineHasText && !Run.NewLinePending) RequestNewLine();
+    if (CurrentMatchSerial() == Run.LineEndMatch + 1 && Run.NewLinePending)
+        Run.ColumnZeroPending = true;
 }
 
 bool BlankStaysOnCodeLine() {
     return Run.Choices.keep_trailing_comments && Run.LineHasText && TextOnThisSourceLine();
+}
+
+bool FollowsSourceLines() {
+    return Run.Choices.keep_line_breaks || Run.Choices.keep_comment_lines ||
+           Run.Choices.keep_directive_lines;
+}
+
+void WriteLineIndentation() {
+    if (!TextOnThisSourceLine()) Run.SourceIndent = SourceColumn();
+    const bool continuation = Run.ContinuationPending;
+    Run.ContinuationPending = false;
+    Run.LineIsContinuation = continuation;
+    if (Run.ColumnZeroPending) {
+        Run.ColumnZeroPending = false;
+        return;
+    }
+    if (!continuation) {
+        Run.AnchorIndent = Run.IndentLength;
+        Run.AnchorSourceIndent = Run.SourceIndent;
+        HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+        return;
+    }
+    // The anchor's level as the block's indentation writes it, then the
+    // offset in spaces, which keeps an alignment under a parenthesis.
+    const int offset = Run.SourceIndent >= Run.AnchorSourceIndent
+                           ? Run.SourceIndent - Run.AnchorSourceIndent
+                           : Run.Options.number_of_indents;
+    static constexpr auto kSpaces = [] {
+        std::array<char, kMaxIndent> spaces{};
+        spaces.fill(' ');
+        return spaces;
+    }();
+    HostWriteText({Run.IndentPrefix, std::min<std::size_t>(Run.AnchorIndent, kMaxIndent)}, ClassLayout);
+    HostWriteText({kSpaces.data(), std::size_t(std::min(offset, kMaxIndent))}, ClassLayout);
 }
 
 }  // namespace korvelin

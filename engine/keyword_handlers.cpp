@@ -1,5 +1,6 @@
 #include "keyword_handlers.h"
 
+#include "kept_layout.h"
 #include "rule_actions.h"
 
 namespace korvelin::keyword {
@@ -269,6 +270,26 @@ void Public(std::string_view word) {
         VisibilitySection(word);
     else
         EmitIdentifier(word);
+}
+
+void Protected(std::string_view word) {
+    if (Run.Choices.guide_blocks)
+        PrivateOrPublished(word);
+    else
+        Directive(word);
+}
+
+// By the guide "else if" stays on one line where the source has it, the IF
+// at the ELSE's level (the block structure formatter leaves the level out).
+void If(std::string_view word) {
+    if (Run.Choices.guide_blocks && Run.ElseMatch != 0 && Run.LastTextMatch == Run.ElseMatch &&
+        TextOnThisSourceLine()) {
+        IndentLess();
+        CancelNewLine();
+        if (!Run.NewLinePending) EmitSpace();
+        Run.ElseIfJoined = true;
+    }
+    WordAndSpace(word);
 }
 
 // "= packed class" is a class type as "= class" is.
