@@ -332,13 +332,15 @@ void HostReportMessage(std::string_view text) {
 
 // Assembler keeps its own blanks: a space there could split an operand.
 // Nor does a line kept from the source start with one, nor does the
-// guide's spacing write two.
+// guide's spacing write two, or one inside a bracket.
 void EmitSpace() {
     if (Run.Options.spacing != 0 || Run.InAsm) return;
     if (Run.NewLinePending && Run.Choices.keep_line_breaks) [[unlikely]]
         return;
-    if (Run.LastOutputChar == ' ' && Run.Choices.guide_spacing) [[unlikely]]
-        return;
+    if (Run.Choices.guide_spacing) [[unlikely]] {
+        const char last = Run.LastOutputChar;
+        if (last == ' ' || last == '(' || last == '[') return;
+    }
     if (Run.LastTextMatch == Run.DirectiveEndMatch && Run.DirectiveEndMatch != 0 &&
         CurrentMatchSerial() == Run.LastTextMatch + 1) [[unlikely]]
         return;

@@ -87,8 +87,14 @@ void LineCommentEndsLine() {
 void KeepCommentLine(bool directive) {
     Run.CommentIsDirective = directive && Run.Choices.keep_directive_lines;
     if (!(directive ? Run.Choices.keep_directive_lines : Run.Choices.keep_comment_lines) ||
-        Run.InAsm || Run.Options.newlining != 0 || TextOnThisSourceLine())
+        Run.InAsm || Run.Options.newlining != 0)
         return;
+    // Inside a line, the source's blank before the comment stays.
+    if (TextOnThisSourceLine()) {
+        if (!Run.NewLinePending && Run.LastOutputChar != ' ' && CurrentMatchSerial() != Run.LastTextMatch + 1)
+            EmitSpace();
+        return;
+    }
     if (Run.LineHasText && !Run.NewLinePending) RequestNewLine();
     if (CurrentMatchSerial() == Run.LineEndMatch + 1 && Run.NewLinePending)
         Run.ColumnZeroPending = true;

@@ -18,9 +18,27 @@ void WordAndSpace(std::string_view word) {
 
 void WordAlone(std::string_view word) { EmitReservedWord(word); }
 
+namespace {
+
+// By the guide's spacing a directive word that a colon, comma, dot, bracket
+// or "=" follows is a name being declared or used ("Index: Integer",
+// "var Message: TLMessage"), not a directive.
+bool DirectiveWordIsName() {
+    if (!Run.Choices.guide_spacing) return false;
+    const std::string_view ahead = ScannerReadAhead();
+    const std::size_t at = ahead.find_first_not_of(" \t");
+    return at != std::string_view::npos && std::string_view(":,.)[]=").find(ahead[at]) != std::string_view::npos;
+}
+
+}  // namespace
+
 // After a heading's semicolon the line break is taken back, so the directive
 // stays on the heading's line.
 void Directive(std::string_view word) {
+    if (DirectiveWordIsName()) {
+        EmitIdentifier(word);
+        return;
+    }
     CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
@@ -330,8 +348,14 @@ void Inline(std::string_view word) {
     EmitReservedWord(word);
 }
 
-// Unlike the other directives it keeps a pending line break.
+// Unlike the other directives it keeps a pending line break, but where the
+// source's line breaks are kept it stays on its heading's line as they do.
 void Message(std::string_view word) {
+    if (DirectiveWordIsName()) {
+        EmitIdentifier(word);
+        return;
+    }
+    if (Run.Choices.keep_line_breaks && TextOnThisSourceLine()) CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
     EmitSpace();
