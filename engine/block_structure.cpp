@@ -4,6 +4,7 @@
 
 #include "format_run.h"
 #include "kept_layout.h"
+#include "routine_nesting.h"
 #include "parser_tokens.h"
 #include "scanner.h"
 
@@ -88,6 +89,7 @@ Next BeginStatement() {
     case TokBegin:
     case TokAsm:
         BeginAfterLabel();
+        RoutineBlockOpened();
         WriteWord();
         OpenLevel();
         NextToken();
@@ -145,6 +147,7 @@ Next Continue(Resume resume) {
         RequestNewLine();
         WriteWord();
         Run.BlockEndMatch = Run.LastTextMatch;
+        RoutineBlockClosed();
         NextToken();
         return Next::Return;
     case Resume::ThenAfterStatement:

@@ -378,6 +378,11 @@ void IndentLess() {
 }
 
 // The engine's own line break: the line is no continuation of the one before.
+void SetIndentLevel(int levels) {
+    Run.IndentLength = 0;
+    for (int i = 0; i < levels; ++i) IndentMore();
+}
+
 void RequestNewLine() {
     Run.NewLinePending = true;
     Run.ContinuationPending = false;

@@ -26,6 +26,7 @@ enum NextWordLayout : std::uint8_t {
 
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
 inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
+inline constexpr int kMaxRoutineDepth = 32;  // deeper nested routines keep the level of the 32nd
 
 // Where a run writes: texts and line ends to Writer when it is set, else to
 // WriteText and WriteNewLine; messages to ReportMessage.
@@ -183,6 +184,19 @@ struct RunState {
     std::uint32_t BlockEndMatch = 0;
     std::uint32_t ElseMatch = 0;
     bool ElseIfJoined = false;       // set by keyword If, read and cleared after ELSE
+    // Routines nesting by the guide's blocks: all set and read in
+    // routine_nesting.cpp. The routines whose heading was read and whose
+    // body has not closed; bit i of BodyStarted: routine i+1's body has
+    // begun, at BodyBlockDepth[i] blocks, its heading at HeadingColumn[i];
+    // BlockDepth the BEGIN and ASM blocks open (the block structure
+    // formatter's).
+    std::uint8_t RoutineDepth = 0;
+    std::uint32_t BodyStarted = 0;
+    std::uint16_t BlockDepth = 0;
+    std::uint16_t BodyBlockDepth[kMaxRoutineDepth] = {};
+    std::uint16_t HeadingColumn[kMaxRoutineDepth] = {};  // in the source
+    bool InInterfacePart = false;    // a unit's interface part: headings without bodies
+
     // Blanks not yet passed to the host (trim_trailing_blanks): the next text
     // on the line takes them along, a line end drops them. Only HoldBlanks
     // and HostWriteNewLine touch them.
@@ -243,6 +257,7 @@ void EmitPredefType(std::string_view word);
 void EmitIdentifier(std::string_view word);
 void IndentMore();
 void IndentLess();
+void SetIndentLevel(int levels);  // that many levels from the left margin
 void RequestNewLine();
 void CancelNewLine();
 void BreakLineNow();

@@ -1,6 +1,8 @@
 #include "keyword_handlers.h"
 
 #include "kept_layout.h"
+#include "reserved_word_table.h"
+#include "routine_nesting.h"
 #include "rule_actions.h"
 
 namespace korvelin::keyword {
@@ -39,6 +41,7 @@ void Directive(std::string_view word) {
         EmitIdentifier(word);
         return;
     }
+    RoutineWithoutBody(word);
     CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
@@ -92,8 +95,10 @@ void Of(std::string_view word) {
     }
 }
 
-void Begin(std::string_view) {
-    if (!Run.InStatementPart) {
+void Begin(std::string_view word) {
+    if (SameWord(word, "INITIALIZATION")) UnitPartStarts(false);
+    if (NestedRoutineBody(word)) {
+    } else if (!Run.InStatementPart) {
         // Close the open declaration section: the body is at the routine's level.
         IndentLess();
         RequestNewLine();
@@ -141,7 +146,8 @@ void OpenSection() {
 
 // Inside a parameter list CONST and VAR are written in line.
 void Const(std::string_view word) {
-    if (!Run.InParentheses) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InParentheses) {
         if (!Run.InStatementPart) IndentLess();
         RequestNewLine();
     }
@@ -150,7 +156,8 @@ void Const(std::string_view word) {
 }
 
 void VarLead() {
-    if (!Run.InParentheses) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InParentheses) {
         IndentLess();
         RequestNewLine();
     }
@@ -163,14 +170,17 @@ void Var(std::string_view word) {
 }
 
 void TypeOrUses(std::string_view word) {
-    if (!Run.InStatementPart) IndentLess();
-    RequestNewLine();
+    if (!NestedRoutineSection()) {
+        if (!Run.InStatementPart) IndentLess();
+        RequestNewLine();
+    }
     EmitReservedWord(word);
     OpenSection();
 }
 
 void Label(std::string_view word) {
-    if (!Run.InStatementPart) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InStatementPart) {
         IndentLess();
         BreakLineNow();
     }
@@ -190,6 +200,7 @@ void Interface(std::string_view word) {
 }
 
 void UnitPart(std::string_view word) {
+    if (SameWord(word, "INTERFACE")) UnitPartStarts(true);
     BreakLineNow();
     RequestNewLine();
     EmitReservedWord(word);
@@ -197,6 +208,7 @@ void UnitPart(std::string_view word) {
 }
 
 void Implementation(std::string_view word) {
+    UnitPartStarts(false);
     BreakLineNow();
     IndentLess();
     RequestNewLine();
@@ -226,7 +238,7 @@ void RoutineLead() {
     }
     // InStatementPart stays as it is: after a routine's body the next
     // heading stays at the level of that body's END.
-    if (!Run.InStatementPart) IndentLess();
+    if (!NestedRoutineHeading() && !Run.InStatementPart) IndentLess();
     BreakLineNow();
     RequestNewLine();
 }
