@@ -35,6 +35,20 @@ std::uint16_t SourceColumn() {
     return std::uint16_t(std::min<std::uint32_t>(column, kMaxIndent));
 }
 
+// With the choice for comments or for directives, the blanks the source has
+// between code and a comment after it on its line (an alignment of comments
+// stays); else the engine's one blank.
+void BlanksBeforeComment() {
+    const bool keep = Run.CommentIsDirective || Run.Choices.keep_comment_lines;
+    if (!keep || Run.Options.spacing != 0) {
+        EmitSpace();
+        return;
+    }
+    int blanks = int(std::min<std::uint32_t>(CurrentMatchSerial() - Run.LastTextMatch - 1, kMaxIndent));
+    if (Run.LastOutputChar == ' ') --blanks;  // the engine's own, after the code
+    for (; blanks > 0; --blanks) EmitText(" ", ClassLayout);
+}
+
 }  // namespace
 
 void NoteSourceLineEnd() {
@@ -59,7 +73,7 @@ void KeepTrailingComment() {
     if (Run.NewLinePending) return;  // a line that must end where it ends
     Run.CommentOwesLineBreak = true;
     // A directive the source writes right after the code stays there.
-    if (!Run.CommentIsDirective || CurrentMatchSerial() != Run.LastTextMatch + 1) EmitSpace();
+    if (!Run.CommentIsDirective || CurrentMatchSerial() != Run.LastTextMatch + 1) BlanksBeforeComment();
 }
 
 // A directive inside a line keeps the code after it on that line.
@@ -91,8 +105,7 @@ void KeepCommentLine(bool directive) {
         return;
     // Inside a line, the source's blank before the comment stays.
     if (TextOnThisSourceLine()) {
-        if (!Run.NewLinePending && Run.LastOutputChar != ' ' && CurrentMatchSerial() != Run.LastTextMatch + 1)
-            EmitSpace();
+        if (!Run.NewLinePending && CurrentMatchSerial() != Run.LastTextMatch + 1) BlanksBeforeComment();
         return;
     }
     if (Run.LineHasText && !Run.NewLinePending) RequestNewLine();

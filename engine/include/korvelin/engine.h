@@ -61,7 +61,8 @@ struct FormatChoices {
     bool trim_trailing_blanks = false;    // no line ends in a blank or tab ({-}/{+} regions aside)
     bool guide_spacing = false;           // "Name: Type", "a + b", "-1": blanks as the guide writes them
     bool guide_blocks = false;            // BEGIN at the level of its IF, ELSE, DO or case label; "else if"
-    bool keep_comment_lines = false;      // a comment that starts its source line starts an output line
+    bool keep_comment_lines = false;      // a comment that starts its source line starts an output line;
+                                          // one after code keeps the source's blanks before it
     bool keep_directive_lines = false;    // the same for {$...}; one inside a line breaks none
     bool keep_line_breaks = false;        // newlining 0: the source's line breaks inside a statement stay
 
