@@ -160,9 +160,15 @@ struct RunState {
     // Set by WriteLineIndentation; read by NoteSourceLineEnd: a line of
     // comments alone among continuation lines passes the continuation on.
     bool LineIsContinuation = false;
-    // Set by KeepCommentLine, cleared by WriteLineIndentation: the comment
-    // stood at column 0.
-    bool ColumnZeroPending = false;
+    // Set by KeepCommentLine, cleared by WriteLineIndentation: the source
+    // column the comment starting the line is written at (column 0, or
+    // under the comment after code on the line before); -1: none.
+    std::int16_t KeptColumnPending = -1;
+    // Set by KeepCommentLine: match serial of the last comment after code,
+    // or of one written under such a comment; NoteSourceLineEnd sets
+    // LineEndedInComment when no code came after it on its line.
+    std::uint32_t CommentAfterCodeMatch = 0;
+    bool LineEndedInComment = false;
     // Set by KeepCommentLine at a comment's opening; read by CommentClosed.
     bool CommentIsDirective = false;
     // Set by CommentClosed; read by EmitSpace: no blank comes between a

@@ -49,6 +49,12 @@ void BlanksBeforeComment() {
     for (; blanks > 0; --blanks) EmitText(" ", ClassLayout);
 }
 
+constexpr auto kSpaces = [] {
+    std::array<char, kMaxIndent> spaces{};
+    spaces.fill(' ');
+    return spaces;
+}();
+
 }  // namespace
 
 void NoteSourceLineEnd() {
@@ -61,6 +67,8 @@ void NoteSourceLineEnd() {
     }
     KeepSourceBreak();
     Run.TextMatchAtLineEnd = Run.LastTextMatch;
+    Run.LineEndedInComment =
+        Run.CommentAfterCodeMatch > Run.LineEndMatch && Run.LastCodeMatch < Run.CommentAfterCodeMatch;
     Run.LineEndMatch = CurrentMatchSerial();
 }
 
@@ -106,11 +114,21 @@ void KeepCommentLine(bool directive) {
     // Inside a line, the source's blank before the comment stays.
     if (TextOnThisSourceLine()) {
         if (!Run.NewLinePending && CurrentMatchSerial() != Run.LastTextMatch + 1) BlanksBeforeComment();
+        Run.CommentAfterCodeMatch = CurrentMatchSerial();
         return;
     }
     if (Run.LineHasText && !Run.NewLinePending) RequestNewLine();
-    if (CurrentMatchSerial() == Run.LineEndMatch + 1 && Run.NewLinePending)
-        Run.ColumnZeroPending = true;
+    if (!Run.NewLinePending) return;
+    // A comment at column 0 stays there; one that goes on under a comment
+    // after code on the line before keeps its source column, where that is
+    // further in than the code's level.
+    const std::uint16_t column = SourceColumn();
+    if (column == 0) {
+        Run.KeptColumnPending = 0;
+    } else if (Run.LineEndedInComment && column > Run.IndentLength) {
+        Run.KeptColumnPending = std::int16_t(column);
+        Run.CommentAfterCodeMatch = CurrentMatchSerial();
+    }
 }
 
 bool BlankStaysOnCodeLine() {
@@ -127,8 +145,9 @@ void WriteLineIndentation() {
     const bool continuation = Run.ContinuationPending;
     Run.ContinuationPending = false;
     Run.LineIsContinuation = continuation;
-    if (Run.ColumnZeroPending) {
-        Run.ColumnZeroPending = false;
+    if (Run.KeptColumnPending >= 0) {
+        HostWriteText({kSpaces.data(), std::size_t(Run.KeptColumnPending)}, ClassLayout);
+        Run.KeptColumnPending = -1;
         return;
     }
     if (!continuation) {
@@ -142,11 +161,6 @@ void WriteLineIndentation() {
     const int offset = Run.SourceIndent >= Run.AnchorSourceIndent
                            ? Run.SourceIndent - Run.AnchorSourceIndent
                            : Run.Options.number_of_indents;
-    static constexpr auto kSpaces = [] {
-        std::array<char, kMaxIndent> spaces{};
-        spaces.fill(' ');
-        return spaces;
-    }();
     HostWriteText({Run.IndentPrefix, std::min<std::size_t>(Run.AnchorIndent, kMaxIndent)}, ClassLayout);
     HostWriteText({kSpaces.data(), std::size_t(std::min(offset, kMaxIndent))}, ClassLayout);
 }
