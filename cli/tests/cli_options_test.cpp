@@ -186,26 +186,23 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
     }
 }
 
+// The fields and named choices given set, in order.
+OptionOverrides Overrides(std::initializer_list<std::pair<int, std::uint8_t>> fields,
+                          std::initializer_list<std::pair<const char*, std::uint8_t>> choices = {}) {
+    OptionOverrides o;
+    for (const auto& [field, value] : fields) o.SetField(field, value);
+    for (const auto& [name, index] : choices) o.SetChoice(*FindNamedChoice(name), index);
+    return o;
+}
+
 TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
-    const OptionOverrides got = ParseSettingsText(
-        "k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
-                 "Number_Of_Indents = 4\r\ncase_identifier=0\n# more\n");
-    OptionOverrides want;
-    want.SetField(5, 4);
-    want.SetField(3, 0);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(ParseSettingsText("k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
+                                         "Number_Of_Indents = 4\r\ncase_identifier=0\n# more\n"),
+              Overrides({{5, 4}, {3, 0}}));
     // The readable keys, with the flags' words; "spacing" is both.
-    const OptionOverrides readable = ParseSettingsText(
-        "k.ini", "[Options]\nreserved-words = upper\nindent-size = 3\nspacing = keep\nstyle = design\n"
-                 "Block-Style = guide\neol = crlf\nspacing = 0\n");
-    OptionOverrides wantReadable;
-    wantReadable.SetField(0, 0);
-    wantReadable.SetField(5, 3);
-    wantReadable.SetField(6, 0);
-    wantReadable.SetChoice(*FindNamedChoice("style"), 0);
-    wantReadable.SetChoice(*FindNamedChoice("block-style"), 1);
-    wantReadable.SetChoice(*FindNamedChoice("eol"), 2);
-    EXPECT_EQ(readable, wantReadable);
+    EXPECT_EQ(ParseSettingsText("k.ini", "[Options]\nreserved-words = upper\nindent-size = 3\nspacing = keep\n"
+                                         "style = design\nBlock-Style = guide\neol = crlf\nspacing = 0\n"),
+              Overrides({{0, 0}, {5, 3}, {6, 0}}, {{"style", 0}, {"block-style", 1}, {"eol", 2}}));
     const struct {
         const char* Text;
         const char* Reason;
