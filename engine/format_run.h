@@ -169,8 +169,10 @@ struct RunState {
     // LineEndedInComment when no code came after it on its line.
     std::uint32_t CommentAfterCodeMatch = 0;
     bool LineEndedInComment = false;
-    // Set by KeepCommentLine at a comment's opening; read by CommentClosed.
+    // Set by KeepCommentLine at a comment's opening; read by CommentClosed:
+    // a directive, and a comment or directive whose choice is on.
     bool CommentIsDirective = false;
+    bool CommentKept = false;
     // Set by CommentClosed; read by EmitSpace: no blank comes between a
     // directive and the code the source writes against it.
     std::uint32_t DirectiveEndMatch = 0;

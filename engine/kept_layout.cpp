@@ -85,18 +85,23 @@ void KeepTrailingComment() {
 }
 
 // A directive inside a line keeps the code after it on that line.
+// Where code follows on the comment's source line: the source's blank
+// between them stays.
 void CommentClosed() {
-    const bool directive = Run.CommentIsDirective;
-    Run.CommentIsDirective = false;
+    const bool directive = Run.CommentIsDirective, kept = Run.CommentKept;
+    Run.CommentIsDirective = Run.CommentKept = false;
     if (directive) Run.DirectiveEndMatch = CurrentMatchSerial();
-    if (!Run.CommentOwesLineBreak) return;
-    Run.CommentOwesLineBreak = false;
-    if (directive) {
-        const std::string_view ahead = ScannerReadAhead();
-        const std::size_t code = ahead.find_first_not_of(" \t");
-        if (code != std::string_view::npos && ahead[code] != '\n') return;
+    const std::string_view ahead = ScannerReadAhead();
+    const std::size_t code = ahead.find_first_not_of(" \t");
+    const bool codeFollows = code != std::string_view::npos && ahead[code] != '\n';
+    if (Run.CommentOwesLineBreak) {
+        Run.CommentOwesLineBreak = false;
+        if (!directive || !codeFollows) {
+            RequestNewLine();
+            return;
+        }
     }
-    RequestNewLine();
+    if (kept && codeFollows && code > 0 && !Run.NewLinePending) EmitSpace();
 }
 
 void LineCommentEndsLine() {
@@ -108,12 +113,17 @@ void LineCommentEndsLine() {
 
 void KeepCommentLine(bool directive) {
     Run.CommentIsDirective = directive && Run.Choices.keep_directive_lines;
-    if (!(directive ? Run.Choices.keep_directive_lines : Run.Choices.keep_comment_lines) ||
-        Run.InAsm || Run.Options.newlining != 0)
-        return;
-    // Inside a line, the source's blank before the comment stays.
+    Run.CommentKept = directive ? Run.Choices.keep_directive_lines : Run.Choices.keep_comment_lines;
+    if (!Run.CommentKept || Run.InAsm || Run.Options.newlining != 0) return;
+    // Inside a line, the source's blanks before the comment stay, and so
+    // does its want of one (a blank held back after the code is dropped).
     if (TextOnThisSourceLine()) {
-        if (!Run.NewLinePending && CurrentMatchSerial() != Run.LastTextMatch + 1) BlanksBeforeComment();
+        if (Run.NewLinePending) {
+        } else if (CurrentMatchSerial() != Run.LastTextMatch + 1) {
+            BlanksBeforeComment();
+        } else if (Run.LineHasText) {
+            Run.HeldLength = 0;
+        }
         Run.CommentAfterCodeMatch = CurrentMatchSerial();
         return;
     }
