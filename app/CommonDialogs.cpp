@@ -33,12 +33,18 @@ bool TOpenDialog::Execute() {
     QString chosen;
     if (OpenChooser()) {
         chosen = OpenChooser()(*this);
-    } else if (Kind == Save) {
-        chosen = QFileDialog::getSaveFileName(Owner, QString(), FileName, Filters.join(QStringLiteral(";;")),
-                                              &SelectedFilter);
+        if (!chosen.isEmpty() && !DefaultSuffix.isEmpty() && !QFileInfo(chosen).fileName().contains(QLatin1Char('.')))
+            chosen += QLatin1Char('.') + DefaultSuffix;
     } else {
-        chosen = QFileDialog::getOpenFileName(Owner, QString(), FileName, Filters.join(QStringLiteral(";;")),
-                                              &SelectedFilter);
+        QFileDialog dialog(Owner, QString(), FileName, Filters.join(QStringLiteral(";;")));
+        dialog.setAcceptMode(Kind == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(Kind == Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(DefaultSuffix);
+        dialog.selectNameFilter(SelectedFilter);
+        if (dialog.exec() == QDialog::Accepted) {
+            chosen = dialog.selectedFiles().value(0);
+            SelectedFilter = dialog.selectedNameFilter();
+        }
     }
     if (chosen.isEmpty()) return false;
     FileName = QFileInfo(chosen).absoluteFilePath();

@@ -30,6 +30,9 @@ public:
     QString FileName;  // the full path of the last file chosen
     QStringList Filters;
     QString SelectedFilter;  // the first filter until the user picks another
+    // Given to a name chosen without one (Save), before the dialog asks
+    // whether to replace the file of that name.
+    QString DefaultSuffix;
 
 private:
     QWidget* Owner;

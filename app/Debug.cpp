@@ -1,6 +1,7 @@
 #include "Debug.h"
 
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "Panel.h"
 
@@ -10,7 +11,9 @@ TFrmDebug::TFrmDebug(QWidget* parent) : QDialog(parent) {
     using korvelin::app::TAlign;
     setObjectName(QStringLiteral("FrmDebug"));
     setWindowTitle(QStringLiteral("Debug For devolopment only. "));
-    setFixedSize(388, 179);
+    // The designed size at first; the user may make it as large as needed.
+    resize(388, 179);
+    setSizeGripEnabled(true);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     font.setBold(true);
@@ -22,13 +25,17 @@ TFrmDebug::TFrmDebug(QWidget* parent) : QDialog(parent) {
 
     auto* client = new korvelin::app::TPanel(this);
     client->setFrameStyle(QFrame::NoFrame);
-    client->setGeometry(rect());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(client);
     Panel1 = new korvelin::app::TPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     client->AddAligned(Panel1, TAlign::Client);
     MmoDebug = new QPlainTextEdit(Panel1);
     MmoDebug->setObjectName(QStringLiteral("MmoDebug"));
     MmoDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Messages to read and copy, not to edit.
+    MmoDebug->setReadOnly(true);
     MmoDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MmoDebug->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MmoDebug->setMaximumBlockCount(kMaxDebugLines);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -209,6 +210,11 @@ void TTabbedNotebook::PostClick(int index) {
 
 QString TTabbedNotebook::ActivePage() const { return tabText(currentIndex()); }
 
+void TTabbedNotebook::MovePage(int step) {
+    if (count() == 0) return;
+    setCurrentIndex(((currentIndex() + step) % count() + count()) % count());
+}
+
 // ---- TSpinEdit ----
 
 TSpinEdit::TSpinEdit(int minValue, int maxValue, QWidget* parent)
@@ -222,6 +228,8 @@ int TSpinEdit::Value() const {
     const int value = Text().toInt(&ok, 10);
     return ok ? value : MinValue;
 }
+
+void TSpinEdit::ShowValue(int value) { lineEdit()->setText(QString::number(value)); }
 
 void TSpinEdit::SetValue(int value) {
     const QString text = QString::number(std::clamp(value, MinValue, MaxValue));
@@ -291,6 +299,18 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     // so that the end of the example can always be read.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetTabStops();
+}
+
+void TMemo::SetTabStops() {
+    // The toolkit's tab stops lie 80 pixels apart: a few levels of tabs
+    // would fill a row of the example and wrap its text below it.
+    setTabStopDistance(kTabColumns * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) SetTabStops();
 }
 
 void TMemo::Clear() {

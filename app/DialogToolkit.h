@@ -70,6 +70,9 @@ public:
 
     // The caption of the open page.
     QString ActivePage() const;
+    // Opens the page step places on, round from the last to the first, as
+    // Ctrl+Tab and Ctrl+Page Down do (-1: Ctrl+Shift+Tab, Ctrl+Page Up).
+    void MovePage(int step);
     // The bar of tabs, in rows.
     TTabRows* Tabs() const { return static_cast<TTabRows*>(tabBar()); }
 
@@ -97,6 +100,9 @@ public:
     int Value() const;
     // Shows the value pulled into MinValue..MaxValue.
     void SetValue(int value);
+    // Shows the value as it stands, also outside the bounds (a stored value
+    // the arrows would not reach); Change runs as for any new text.
+    void ShowValue(int value);
     QString Text() const;
 
     void stepBy(int steps) override;
@@ -130,7 +136,15 @@ public:
     int Count() const { return LineCount; }
     QStringList Lines() const;
 
+    // Columns from one tab stop to the next.
+    static constexpr int kTabColumns = 4;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SetTabStops();
+
     int LineCount = 0;
 };
 

@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QHideEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -170,6 +173,18 @@ void TFrmOptions::CreateComponents() {
     tabPalette.setColor(QPalette::WindowText, tabPalette.color(QPalette::ButtonText));
     TabbedNotebook1->tabBar()->setPalette(tabPalette);
     CreatePages();
+    // The page keys of any tabbed dialog, wherever the focus is in it.
+    const std::pair<QKeyCombination, int> pageKeys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& [key, step] : pageKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, TabbedNotebook1, [this, step = step] { TabbedNotebook1->MovePage(step); });
+    }
 
     PnlAllExample = Panel(PnlAll, "PnlAllExample", {8, 232, 554, 217});
     PnlAllIn = Panel(PnlAllExample, "PnlAllIn", {0, 0, 272, 217});
@@ -335,13 +350,23 @@ void TFrmOptions::FormDestroy() { ExampleLines.clear(); }
 void TFrmOptions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    if (const QScreen* shownOn = screen()) {
+    // Centred the first time; afterwards where the user last had it (the
+    // window system may not give back the frame it was asked for, so the
+    // place is the one it had, not one worked out again).
+    if (LastPlace) {
+        move(*LastPlace);
+    } else if (const QScreen* shownOn = screen()) {
         QRect placement = frameGeometry();
         placement.moveCenter(shownOn->availableGeometry().center());
         move(placement.topLeft());
     }
     OKBtn->setFocus();
     Guarded([this] { FormShow(); });
+}
+
+void TFrmOptions::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) LastPlace = pos();
 }
 
 void TFrmOptions::FormShow() {
@@ -368,7 +393,12 @@ void TFrmOptions::TabbedNotebook1Click() {
     } else if (page == QLatin1String("Indent size")) {
         if (!showInput()) return;
         SelectByValue({RaBIndWithSp, RaBIndentWithTab}, WorkingOptions.space_or_tab);
-        SpESpacesPrLevel->SetValue(WorkingOptions.number_of_indents);
+        {
+            // Showing the page changes no value: the stored one is shown as
+            // it stands, also where the arrows would not reach it.
+            const QSignalBlocker quiet(SpESpacesPrLevel);
+            SpESpacesPrLevel->ShowValue(WorkingOptions.number_of_indents);
+        }
         FormatExample();
     } else if (page == QLatin1String("New Lines")) {
         if (!showInput()) return;

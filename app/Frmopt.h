@@ -2,10 +2,12 @@
 // The options dialog: edits a working copy of the main window's options and
 // formats a built-in example with it while the user changes them.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <QDialog>
+#include <QPoint>
 #include <QStringList>
 
 #include "DialogToolkit.h"
@@ -133,6 +135,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void CreateComponents();
@@ -147,4 +150,5 @@ private:
     std::string ExampleLineBuffer;
     unsigned PageVisits = 0;   // a newer page visit abandons an older one
     unsigned InputFills = 0;   // a newer fill of MmoIn abandons an older one
+    std::optional<QPoint> LastPlace;  // where it was when last hidden
 };

@@ -6,18 +6,27 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <cstring>
 
 #include "file_replacement.h"
@@ -36,6 +45,9 @@
 #include "format_option_fields.h"
 #include "korvelin/engine.h"
 #include "Frmopt.h"
+#include "Help.h"
+#include "Review.h"
+#include "TabExpansion.h"
 
 using korvelin::app::Guarded;
 using korvelin::app::GuardedSlot;
@@ -47,7 +59,8 @@ QString ProgramDirectory;
 
 namespace {
 
-constexpr std::size_t kMaxLineLength = 255;
+// One byte more than a view keeps, so that it knows where a line is cut.
+constexpr std::size_t kMaxLineLength = korvelin::TBigText::kMaxLineLength + 1;
 // During a flood of engine messages, waiting messages are let through after
 // this many, so that the program answers even when no output line comes.
 constexpr int kMessagesPerProcessing = 1000;
@@ -72,7 +85,7 @@ bool SameFile(const QString& a, const QString& b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// The output line being built. It never grows beyond 255 characters.
+// The output line being built. It never grows beyond kMaxLineLength.
 std::string LineBuffer = [] {
     std::string buffer;
     buffer.reserve(kMaxLineLength);
@@ -99,15 +112,31 @@ TPanel* MakePanel(TPanel* parent, const char* name, TAlign align, int size, cons
     return panel;
 }
 
+// The code font's designed size, and the sizes zoom may reach.
+constexpr int kCodeFontPixels = 13;
+constexpr int kSmallestCodeFont = 6;
+constexpr int kLargestCodeFont = 72;
+// A pane's caption bar: its designed height, or its font's and this.
+constexpr int kCaptionPadding = 8;
+
 korvelin::TBigText* MakeView(TPanel* parent, const char* name) {
     auto* view = new korvelin::TBigText(parent);
     view->setObjectName(QString::fromLatin1(name));
     QFont font(QStringLiteral("Courier"));
-    font.setPixelSize(13);
+    font.setPixelSize(kCodeFontPixels);
     view->SetFont(font);
-    view->SetScrollBars(korvelin::ssVertical);
+    view->SetScrollBars(korvelin::ssBoth);
+    view->SetLineNumbers(true);
+    view->SetShowMarks(true);
     parent->AddAligned(view, TAlign::Client);
     return view;
+}
+
+TPanel* MakePane(QSplitter* splitter, const char* name) {
+    auto* pane = new TPanel(splitter);
+    pane->setObjectName(QString::fromLatin1(name));
+    splitter->addWidget(pane);
+    return pane;
 }
 
 }  // namespace
@@ -127,7 +156,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     CreateComponents();
     CreateMenu();
     OpenDialog1 = std::make_unique<korvelin::app::TOpenDialog>(
-        this, QStringList{QStringLiteral("Pascal source file (*.pas)"), QStringLiteral("Delphi Project file (*.dpr)")});
+        this, QStringList{QStringLiteral("Pascal sources (*.pas *.pp *.inc *.dpr *.lpr *.dpk)"),
+                          QStringLiteral("All files (*)")});
     QFont dialogFont(QStringLiteral("System"));
     dialogFont.setPixelSize(13);
     FontDialog1 = std::make_unique<korvelin::app::TFontDialog>(this, dialogFont);
@@ -135,6 +165,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
         this, QStringList{QStringLiteral("Pascal source file (*.pas)"), QStringLiteral("Delphi Project file (*.dpr)"),
                           QStringLiteral("All files (*)")},
         korvelin::app::TOpenDialog::Save);
+    SaveDialog1->DefaultSuffix = QStringLiteral("pas");
     RecentFiles = std::make_unique<korvelin::app::TRecentFiles>();
     UpdateRecentItems();
     ConnectHandlers();
@@ -152,7 +183,14 @@ void TFrmMain::CreateComponents() {
     PnlOpenSave = MakePanel(PnlSpeedKeys, "PnlOpenSave", TAlign::Left, 88);
     SpBOpen = MakeSpeedButton(PnlOpenSave, "SpBOpen", QStringLiteral("Open"), korvelin::app::OpenPicture(), 7, 1,
                               26, 27);
+    const QSize standardIcon(19, 19);
+    SpBReload = MakeSpeedButton(PnlOpenSave, "SpBReload", QStringLiteral("Reload"),
+                                style()->standardIcon(QStyle::SP_BrowserReload).pixmap(standardIcon), 33, 1, 26, 27);
+    SpBSave = MakeSpeedButton(PnlOpenSave, "SpBSave", QStringLiteral("Save Output As"),
+                              style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(standardIcon), 59, 1, 26, 27);
+    // The designed panel between the groups holds no button: not shown.
     PnlOptions = MakePanel(PnlSpeedKeys, "PnlOptions", TAlign::Left, 48);
+    PnlOptions->hide();
     PnlView = MakePanel(PnlSpeedKeys, "PnlView", TAlign::Left, 160);
     SpBInput = MakeSpeedButton(PnlView, "SpBInput", QStringLiteral("Input"), korvelin::app::InputPicture(), 8, 1,
                                26, 27);
@@ -162,11 +200,26 @@ void TFrmMain::CreateComponents() {
                               korvelin::app::BothPicture(), 80, 1, 46, 27);
 
     PnlMain = MakePanel(client, "PnlMain", TAlign::Client, 0);
-    PnlIn = MakePanel(PnlMain, "PnlIn", TAlign::Left, 216);
+    SplMain = new QSplitter(Qt::Horizontal, PnlMain);
+    SplMain->setObjectName(QStringLiteral("SplMain"));
+    SplMain->setChildrenCollapsible(false);
+    PnlMain->AddAligned(SplMain, TAlign::Client);
+    PnlIn = MakePane(SplMain, "PnlIn");
     PnlInputTitle = MakePanel(PnlIn, "PnlInputTitle", TAlign::Top, 25, QStringLiteral("Input"));
     MmoIn = MakeView(PnlIn, "MmoIn");
-    PnlOut = MakePanel(PnlMain, "PnlOut", TAlign::Client, 0);
+    PnlOut = MakePane(SplMain, "PnlOut");
     PnlOutputTitle = MakePanel(PnlOut, "PnlOutputTitle", TAlign::Top, 24, QStringLiteral("Output"));
+    LblEarlyEnd = new QLabel(PnlOut);
+    LblEarlyEnd->setObjectName(QStringLiteral("LblEarlyEnd"));
+    LblEarlyEnd->setWordWrap(true);
+    LblEarlyEnd->setMargin(4);
+    LblEarlyEnd->setAutoFillBackground(true);
+    QPalette warning = LblEarlyEnd->palette();
+    warning.setColor(QPalette::Window, QColor(255, 236, 160));
+    warning.setColor(QPalette::WindowText, Qt::black);
+    LblEarlyEnd->setPalette(warning);
+    PnlOut->AddAligned(LblEarlyEnd, TAlign::Top);
+    LblEarlyEnd->hide();
     MmoOut = MakeView(PnlOut, "MmoOut");
 }
 
@@ -219,8 +272,37 @@ void TFrmMain::CreateMenu() {
     Both1 = item(View1, "Both1", QStringLiteral("&Both"));
     for (QAction* mode : {Input1, Output1, Both1}) mode->setCheckable(true);
     Both1->setChecked(true);
+    N6 = separator(View1, "N6");
+    LineNumbers1 = item(View1, "LineNumbers1", QStringLiteral("&Line Numbers"));
+    SyncScroll1 = item(View1, "SyncScroll1", QStringLiteral("&Synchronized Scrolling"));
+    for (QAction* option : {LineNumbers1, SyncScroll1}) {
+        option->setCheckable(true);
+        option->setChecked(true);
+    }
+    N7 = separator(View1, "N7");
+    ZoomIn1 = item(View1, "ZoomIn1", QStringLiteral("Zoom &In"));
+    // Ctrl+= too: where + needs Shift, that is the key pressed.
+    ZoomIn1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOut1 = item(View1, "ZoomOut1", QStringLiteral("Zoom &Out"));
+    ZoomOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ZoomReset1 = item(View1, "ZoomReset1", QStringLiteral("&Reset Zoom"));
+    ZoomReset1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     N3 = separator(View1, "N3");
     Debug1 = item(View1, "Debug1", QStringLiteral("Debug"));
+
+    Search1 = MainMenu1->addMenu(QStringLiteral("&Search"));
+    Search1->setObjectName(QStringLiteral("Search1"));
+    Find1 = item(Search1, "Find1", QStringLiteral("&Find..."));
+    Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNext1 = item(Search1, "FindNext1", QStringLiteral("Find &Next"));
+    FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
+    // Until something is looked for, F3 is the views' key for the first line.
+    FindNext1->setEnabled(false);
+    N8 = separator(Search1, "N8");
+    NextChange1 = item(Search1, "NextChange1", QStringLiteral("Next &Change"));
+    NextChange1->setShortcut(QKeySequence(Qt::Key_F7));
+    PreviousChange1 = item(Search1, "PreviousChange1", QStringLiteral("&Previous Change"));
+    PreviousChange1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
 
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -234,6 +316,31 @@ void TFrmMain::ConnectHandlers() {
     connect(SpBInput, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBInputClick));
     connect(SpBOutput, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBOutputClick));
     connect(SpBBoth, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SpBBothClick));
+    connect(SpBReload, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::Reload1Click));
+    connect(SpBSave, &QToolButton::clicked, this, GuardedSlot(this, &TFrmMain::SaveOutputAs1Click));
+    connect(Help2, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Help2Click));
+    connect(Find1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Find1Click));
+    connect(FindNext1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::FindNext1Click));
+    connect(NextChange1, &QAction::triggered, this, [this] { Guarded([this] { GoToChange(true); }); });
+    connect(PreviousChange1, &QAction::triggered, this, [this] { Guarded([this] { GoToChange(false); }); });
+    connect(ZoomIn1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::ZoomIn1Click));
+    connect(ZoomOut1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::ZoomOut1Click));
+    connect(ZoomReset1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::ZoomReset1Click));
+    connect(LineNumbers1, &QAction::toggled, this, [this](bool on) {
+        MmoIn->SetLineNumbers(on);
+        MmoOut->SetLineNumbers(on);
+    });
+    connect(SyncScroll1, &QAction::toggled, this, [this](bool on) {
+        if (on) FollowScroll(FocusedView(), FocusedView()->VertPos());
+    });
+    connect(MmoIn, &korvelin::TBigText::VertPosChanged, this, [this](std::int32_t top) { FollowScroll(MmoIn, top); });
+    connect(MmoOut, &korvelin::TBigText::VertPosChanged, this,
+            [this](std::int32_t top) { FollowScroll(MmoOut, top); });
+    connect(SplMain, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = SplMain->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (PnlIn->isVisible() && PnlOut->isVisible() && total > 0) SplitterShare = sizes[0] * 1000 / total;
+    });
     connect(Open1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Open1Click));
     connect(Exit1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Exit1Click));
     connect(Reload1, &QAction::triggered, this, GuardedSlot(this, &TFrmMain::Reload1Click));
@@ -263,11 +370,20 @@ void TFrmMain::ConnectHandlers() {
     viewItem(Both1, &TFrmMain::Both1Click);
 }
 
-std::string TFrmMain::SettingsFile() const {
-    return korvelin::SettingsFilePath(korvelin::app::ToFileName(ProgramDirectory));
+korvelin::TSettingsFiles TFrmMain::SettingsFiles() const {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return korvelin::LocateSettings(korvelin::app::ToFileName(ProgramDirectory),
+                                    korvelin::app::ToFileName(config + QLatin1Char('/')));
 }
 
-void TFrmMain::FormCreate(QObject*) { korvelin::ReadSettings(SettingsFile(), *this); }
+std::string TFrmMain::SettingsFile() const { return SettingsFiles().File; }
+
+void TFrmMain::FormCreate(QObject*) {
+    // An installed program's file is read, then the user's own.
+    const korvelin::TSettingsFiles files = SettingsFiles();
+    if (!files.ReadFirst.empty()) korvelin::ReadSettings(files.ReadFirst, *this, false);
+    korvelin::ReadSettings(files.File, *this);
+}
 
 void TFrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -294,13 +410,26 @@ void TFrmMain::ApplyPlacement() {
     resize(frame.size() - margins);
 }
 
-void TFrmMain::FormResize(QObject*) {
-    const int outerWidth = frameGeometry().width();
-    if (outerWidth > 1) {
-        const int half = outerWidth / 2 - 4;
-        PnlIn->SetWidth(half);
-        PnlOut->SetWidth(half);
-    }
+void TFrmMain::FormResize(QObject*) { ApplySplitter(); }
+
+void TFrmMain::ApplySplitter() {
+    const int total = SplMain->width() - SplMain->handleWidth();
+    if (total <= 1) return;
+    const int input = total * SplitterShare / 1000;
+    SplMain->setSizes({input, total - input});
+}
+
+void TFrmMain::SetSplitterPosition(int perMille) {
+    SplitterShare = std::clamp(perMille, 50, 950);
+    ApplySplitter();
+}
+
+void TFrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::FontChange || PnlInputTitle == nullptr) return;
+    const int height = QFontMetrics(font()).height() + kCaptionPadding;
+    PnlInputTitle->SetHeight(std::max(25, height));
+    PnlOutputTitle->SetHeight(std::max(24, height));
 }
 
 // --- running the engine -------------------------------------------------------
@@ -310,7 +439,9 @@ void TFrmMain::SetRunCommandsEnabled(bool enabled) {
     Open1->setEnabled(enabled);
     CodeStyle1->setEnabled(enabled);
     Reload1->setEnabled(enabled && !OpenDialog1->FileName.isEmpty());
+    SpBReload->setEnabled(Reload1->isEnabled());
     SaveOutputAs1->setEnabled(enabled && !OutputSource.isEmpty());
+    SpBSave->setEnabled(SaveOutputAs1->isEnabled());
     for (QAction* recent : RecentItems) recent->setEnabled(enabled);
     setAcceptDrops(enabled);
 }
@@ -323,7 +454,9 @@ void TFrmMain::KeepAnswering() {
     if (CancelRequested) throw RunCancelled{};
 }
 
-void TFrmMain::RunFormat() {
+void TFrmMain::RunFormat() { RunFormatKeeping(false, false); }
+
+void TFrmMain::RunFormatKeeping(bool keepPlace, bool opening) {
     // The engine is module-wide: while a run lets messages through, nothing
     // may start another. The commands are disabled as well, so this only
     // guards against calls from code.
@@ -333,19 +466,26 @@ void TFrmMain::RunFormat() {
     struct RunEnd {
         TFrmMain* Form;
         ~RunEnd() {
+            korvelin::SetOutputLineMap(nullptr);
             Form->FlushMessages();
             Form->Running = false;
             Form->SetRunCommandsEnabled(true);
             if (Form->CloseAfterRun) QMetaObject::invokeMethod(Form, &QWidget::close, Qt::QueuedConnection);
         }
     } runEnd{this};
+    const QPoint inputPlace(MmoIn->HorzPos(), MmoIn->VertPos());
+    const QPoint outputPlace(MmoOut->HorzPos(), MmoOut->VertPos());
 
-    for (std::size_t i = 0; i < korvelin::kOptionCount; ++i) {
-        const std::string_view name = korvelin::kOptionFields[i].Name;
-        FrmDebug->MmoDebug->appendPlainText(QString::fromLatin1(name.data(), qsizetype(name.size())) +
-                                            QLatin1Char('=') +
-                                            QString::number(int(korvelin::FieldOf(CurrentOptions, i))));
-    }
+    const auto logOptions = [this] {
+        for (std::size_t i = 0; i < korvelin::kOptionCount; ++i) {
+            const std::string_view name = korvelin::kOptionFields[i].Name;
+            FrmDebug->MmoDebug->appendPlainText(QString::fromLatin1(name.data(), qsizetype(name.size())) +
+                                                QLatin1Char('=') +
+                                                QString::number(int(korvelin::FieldOf(CurrentOptions, i))));
+        }
+    };
+    // A new file's messages start afresh, once it proved readable.
+    if (!opening) logOptions();
 
     LineBuffer.clear();
     const QString fileName = OpenDialog1->FileName;
@@ -358,25 +498,51 @@ void TFrmMain::RunFormat() {
         // Read once: both views show the same bytes, whatever happens to the
         // file meanwhile.
         const std::string source = korvelin::app::ReadSourceFile(name, keepAnswering);
+        SourceRead = true;
+        if (opening) {
+            FrmDebug->MmoDebug->clear();
+            logOptions();
+        }
+        setWindowTitle(kCaption + QStringLiteral(" ( ") + fileName + QStringLiteral(" )"));
+        const std::string early = korvelin::app::EarlyEnd(source);
+        // Known before the run: said at once, not only when saving.
+        ShowEarlyEnd(early.empty() ? QString() : QString::fromStdString("at " + early));
         MmoIn->LoadFromText(source, keepAnswering);
         MmoOut->Clear();
         Output.clear();
         OutputSource.clear();
         TextsSinceAnswered = 0;
+        RunFile = name;
+        korvelin::SetOutputLineMap(&LineMap);
         const std::int16_t result = korvelin::FormatText(
             source, [this](std::string_view text, korvelin::TokenClass cls) { WriteText(text, cls); },
             [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); }, CurrentOptions);
         OutputSource = fileName;
         OutputLineEnd = std::string(korvelin::app::SourceLineEnd(source));
-        const std::string early = korvelin::app::EarlyEnd(source);
         OutputIncomplete = !early.empty()                    ? QString::fromStdString("it stopped at " + early)
                            : result != korvelin::FormatDone ? QStringLiteral("it was abandoned")
                                                              : QString();
+        if (early.empty() && result != korvelin::FormatDone)
+            ShowEarlyEnd(QStringLiteral("at a fatal error of the scanner (View > Debug names it)"));
+        korvelin::app::MarkChanges(*MmoIn, *MmoOut, LineMap);
+        // The output followed its end while it came; now both show the
+        // same place: the top, or after Reload where they were.
+        const bool wasFollowing = std::exchange(Following, true);
+        MmoIn->ScrollTo(keepPlace ? inputPlace.x() : 0, keepPlace ? inputPlace.y() : 0);
+        MmoOut->ScrollTo(keepPlace ? outputPlace.x() : 0, keepPlace ? outputPlace.y() : 0);
+        Following = wasFollowing;
     } catch (const RunCancelled&) {
         // The program is ending; what was shown stays until it does.
         Output.clear();
         OutputSource.clear();
     }
+}
+
+void TFrmMain::ShowEarlyEnd(const QString& where) {
+    LblEarlyEnd->setVisible(!where.isEmpty());
+    if (!where.isEmpty())
+        LblEarlyEnd->setText(QStringLiteral("The formatting stopped early, ") + where +
+                             QStringLiteral(": the output lacks the rest of the source."));
 }
 
 void TFrmMain::WriteText(std::string_view text, korvelin::TokenClass) {
@@ -389,7 +555,10 @@ void TFrmMain::WriteText(std::string_view text, korvelin::TokenClass) {
 }
 
 void TFrmMain::WriteNewLine() {
-    MmoOut->AddLine(LineBuffer, true);
+    // Tabs are shown as in the input view, so the two read alike.
+    bool dropped = false;
+    const std::string shown = korvelin::ExpandTabs(LineBuffer, &dropped);
+    MmoOut->AddLine(shown, true, dropped || LineBuffer.size() > std::size_t(korvelin::TBigText::kMaxLineLength));
     Output.push_back('\n');
     if (MmoOut->Count() % 3 == 0) {
         korvelin::app::ProcessMessages();
@@ -402,7 +571,10 @@ void TFrmMain::WriteNewLine() {
 void TFrmMain::ReportMessage(std::string_view text) {
     // Lines beyond the memo's capacity would only push each other out.
     if (PendingMessages.size() == TFrmDebug::kMaxDebugLines) PendingMessages.removeFirst();
-    PendingMessages.append(korvelin::app::FromEngineText(text));
+    // As korvelin-fmt says it: the file and the line first.
+    PendingMessages.append(QString::fromLocal8Bit(RunFile) + QLatin1Char(':') +
+                           QString::number(korvelin::ScannerLineNumber()) + QStringLiteral(": ") +
+                           korvelin::app::FromEngineText(text));
     if (++MessagesSinceProcessed == kMessagesPerProcessing) {
         MessagesSinceProcessed = 0;
         korvelin::app::ProcessMessages();
@@ -420,17 +592,30 @@ void TFrmMain::FlushMessages() {
 // --- commands -------------------------------------------------------------------
 
 void TFrmMain::SpBOpenClick(QObject*) {
+    // The dialog keeps its choice; the window's file changes only once the
+    // chosen one is read.
+    const QString shown = OpenDialog1->FileName;
     if (!OpenDialog1->Execute()) return;
-    OpenFile(OpenDialog1->FileName);
+    const QString chosen = std::exchange(OpenDialog1->FileName, shown);
+    OpenFile(chosen);
 }
 
 void TFrmMain::OpenFile(const QString& fileName) {
-    OpenDialog1->FileName = QFileInfo(fileName).absoluteFilePath();
-    FrmDebug->MmoDebug->clear();
+    // A file that cannot be read leaves the window on the file it shows.
+    const QString previous = std::exchange(OpenDialog1->FileName, QFileInfo(fileName).absoluteFilePath());
+    SourceRead = false;
     korvelin::app::ProcessMessages();
-    setWindowTitle(kCaption + QStringLiteral(" ( ") + OpenDialog1->FileName + QStringLiteral(" )"));
-    RememberFile(OpenDialog1->FileName);
-    RunFormat();
+    try {
+        RunFormatKeeping(false, true);
+    } catch (...) {
+        if (!SourceRead) OpenDialog1->FileName = previous;
+        throw;
+    }
+    if (SourceRead) {
+        RememberFile(OpenDialog1->FileName);
+    } else {
+        OpenDialog1->FileName = previous;
+    }
 }
 
 void TFrmMain::OpenNamedFile(const QString& fileName) {
@@ -478,7 +663,7 @@ void TFrmMain::UpdateRecentItems() {
 void TFrmMain::Open1Click(QObject* sender) { SpBOpenClick(sender); }
 
 void TFrmMain::Reload1Click(QObject*) {
-    if (!OpenDialog1->FileName.isEmpty()) RunFormat();
+    if (!OpenDialog1->FileName.isEmpty()) RunFormatKeeping(true, false);
 }
 
 void TFrmMain::SaveOutputAs1Click(QObject*) {
@@ -558,6 +743,99 @@ void TFrmMain::Debug1Click(QObject*) {
 
 void TFrmMain::About1Click(QObject*) { korvelin::app::ShowModal(*FrmAboutBox); }
 
+void TFrmMain::Help2Click(QObject*) { korvelin::app::ShowProgramHelp(this, ProgramDirectory); }
+
+// --- reviewing ------------------------------------------------------------------
+
+korvelin::TBigText* TFrmMain::FocusedView() const {
+    if (MmoIn->hasFocus()) return MmoIn;
+    if (MmoOut->hasFocus()) return MmoOut;
+    return PnlOut->isHidden() ? MmoIn : MmoOut;
+}
+
+void TFrmMain::FollowScroll(korvelin::TBigText* from, std::int32_t vertPos) {
+    if (Following || Running || !SyncScroll1->isChecked() || LineMap.empty()) return;
+    const bool fromInput = from == MmoIn;
+    korvelin::TBigText* other = fromInput ? MmoOut : MmoIn;
+    const std::int32_t line =
+        fromInput ? korvelin::app::OutputLineOf(LineMap, vertPos) : korvelin::app::InputLineOf(LineMap, vertPos);
+    Following = true;
+    other->ScrollTo(other->HorzPos(), line);
+    Following = false;
+}
+
+bool TFrmMain::FindNext(const QString& text) {
+    korvelin::TBigText* view = FocusedView();
+    FindWhat = text;
+    FindNext1->setEnabled(!text.isEmpty());
+    const std::int32_t from = view->HasSelection() ? view->CurrentLine() + 1 : view->VertPos();
+    const std::int32_t found = view->FindText(text, from);
+    if (found < 0) {
+        korvelin::app::ShowErrorMessage(QStringLiteral("Cannot find \"") + text + QStringLiteral("\""));
+        return false;
+    }
+    view->ShowLine(found);
+    return true;
+}
+
+void TFrmMain::Find1Click(QObject*) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"), QLineEdit::Normal, FindWhat, &ok);
+    if (ok && !text.isEmpty()) FindNext(text);
+}
+
+void TFrmMain::FindNext1Click(QObject* sender) {
+    if (FindWhat.isEmpty()) {
+        Find1Click(sender);
+    } else {
+        FindNext(FindWhat);
+    }
+}
+
+void TFrmMain::GoToChange(bool forward) {
+    korvelin::TBigText* view = FocusedView();
+    const std::int32_t from = view->HasSelection() ? view->CurrentLine() : (forward ? view->VertPos() - 1 : view->VertPos());
+    const std::int32_t found = view->NextMarkedRun(from, forward);
+    if (found < 0) {
+        QApplication::beep();
+        return;
+    }
+    view->ShowLine(found);
+    // The other pane shows the change's other side, selected.
+    korvelin::TBigText* other = view == MmoIn ? MmoOut : MmoIn;
+    if (!LineMap.empty() && other->Count() > 0) {
+        const std::int32_t pair = view == MmoIn ? korvelin::app::OutputLineOf(LineMap, found)
+                                                : korvelin::app::InputLineOf(LineMap, found);
+        other->SelectLines(pair, pair);
+    }
+}
+
+bool TFrmMain::SyncScroll() const { return SyncScroll1->isChecked(); }
+
+void TFrmMain::SetSyncScroll(bool on) { SyncScroll1->setChecked(on); }
+
+// --- zoom -----------------------------------------------------------------------
+
+int TFrmMain::CodeFontPixels() const { return kCodeFontPixels + CodeZoom; }
+
+void TFrmMain::SetZoom(int zoom) {
+    CodeZoom = std::clamp(zoom, kSmallestCodeFont - kCodeFontPixels, kLargestCodeFont - kCodeFontPixels);
+    ApplyZoom();
+}
+
+void TFrmMain::ApplyZoom() {
+    for (korvelin::TBigText* view : {MmoIn, MmoOut}) {
+        QFont font = view->Font();
+        font.setPixelSize(CodeFontPixels());
+        view->SetFont(font);
+    }
+}
+
+void TFrmMain::ZoomIn1Click(QObject*) { SetZoom(CodeZoom + 1); }
+void TFrmMain::ZoomOut1Click(QObject*) { SetZoom(CodeZoom - 1); }
+void TFrmMain::ZoomReset1Click(QObject*) { SetZoom(0); }
+
 // --- view mode ------------------------------------------------------------------
 
 void TFrmMain::SpBInputClick(QObject*) {
@@ -567,7 +845,7 @@ void TFrmMain::SpBInputClick(QObject*) {
     Both1->setChecked(false);
     PnlOut->hide();
     PnlIn->show();
-    PnlMain->SetChildAlign(PnlIn, TAlign::Client);
+    SplMain->refresh();
 }
 
 void TFrmMain::SpBOutputClick(QObject*) {
@@ -577,6 +855,7 @@ void TFrmMain::SpBOutputClick(QObject*) {
     Input1->setChecked(false);
     PnlOut->show();
     PnlIn->hide();
+    SplMain->refresh();
 }
 
 void TFrmMain::SpBBothClick(QObject*) {
@@ -584,9 +863,9 @@ void TFrmMain::SpBBothClick(QObject*) {
     Both1->setChecked(true);
     Output1->setChecked(false);
     Input1->setChecked(false);
-    PnlMain->SetChildAlign(PnlIn, TAlign::Left);
     PnlOut->show();
     PnlIn->show();
+    SplMain->refresh();
     FormResize();
 }
 

@@ -8,15 +8,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Settings.h"
+#include "SettingsLocation.h"
 #include "korvelin/engine.h"
 
 class QAction;
+class QLabel;
 class QMenu;
+class QSplitter;
 class QMenuBar;
 class QToolButton;
 class TFrmOptions;
@@ -45,17 +50,21 @@ public:
     korvelin::app::TPanel* PnlSpeedKeys;
     korvelin::app::TPanel* PnlOpenSave;
     QToolButton* SpBOpen;
+    QToolButton* SpBReload;
+    QToolButton* SpBSave;
     korvelin::app::TPanel* PnlOptions;
     korvelin::app::TPanel* PnlView;
     QToolButton* SpBInput;
     QToolButton* SpBOutput;
     QToolButton* SpBBoth;
     korvelin::app::TPanel* PnlMain;
+    QSplitter* SplMain;  // between the panes
     korvelin::app::TPanel* PnlIn;
-    korvelin::app::TPanel* PnlInputTitle;
+    korvelin::app::TPanel* PnlInputTitle = nullptr;
     korvelin::TBigText* MmoIn;
     korvelin::app::TPanel* PnlOut;
-    korvelin::app::TPanel* PnlOutputTitle;
+    korvelin::app::TPanel* PnlOutputTitle = nullptr;
+    QLabel* LblEarlyEnd;  // above the output: why it lacks the end of the source
     korvelin::TBigText* MmoOut;
 
     QMenuBar* MainMenu1;
@@ -76,8 +85,21 @@ public:
     QAction* Input1;
     QAction* Output1;
     QAction* Both1;
+    QAction* N6;
+    QAction* LineNumbers1;
+    QAction* SyncScroll1;
+    QAction* N7;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QAction* ZoomReset1;
     QAction* N3;
     QAction* Debug1;
+    QMenu* Search1;
+    QAction* Find1;
+    QAction* FindNext1;
+    QAction* N8;
+    QAction* NextChange1;
+    QAction* PreviousChange1;
     QMenu* Help1;
     QAction* Help2;
     QAction* N2;
@@ -108,6 +130,18 @@ public:
     // The engine's whole output of the last run that formatted its file to
     // the end, line ends as LF; what Save Output As writes.
     const std::string& OutputText() const { return Output; }
+    // For each output line of the last run, the source line (from 1) it
+    // starts in.
+    const std::vector<std::uint32_t>& OutputLineMap() const { return LineMap; }
+
+    // The next line of the focused pane (the output pane when neither has
+    // the focus) after its caret line that holds text, letter case aside,
+    // wrapping round; false, with a message, when none does.
+    bool FindNext(const QString& text);
+    // The next or the previous run of changed lines in the focused pane.
+    void GoToChange(bool forward);
+    // The code font's size: the designed 13 pixels plus the zoom.
+    int CodeFontPixels() const;
 
     // The engine's host; called only from inside FormatText.
     void WriteText(std::string_view text, korvelin::TokenClass cls);
@@ -133,11 +167,19 @@ public:
     void Both1Click(QObject* sender = nullptr);
     void Debug1Click(QObject* sender = nullptr);
     void About1Click(QObject* sender = nullptr);
+    void Help2Click(QObject* sender = nullptr);
+    void Find1Click(QObject* sender = nullptr);
+    void FindNext1Click(QObject* sender = nullptr);
+    void ZoomIn1Click(QObject* sender = nullptr);
+    void ZoomOut1Click(QObject* sender = nullptr);
+    void ZoomReset1Click(QObject* sender = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The pane captions grow with the window's font.
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -146,7 +188,19 @@ private:
     void CreateMenu();
     void ConnectHandlers();
     void SetRunCommandsEnabled(bool enabled);
+    // The file's run: keepPlace shows the lines shown before (Reload); a
+    // file that cannot be read leaves the window as it was.
+    void RunFormatKeeping(bool keepPlace, bool opening);
+    void ShowEarlyEnd(const QString& why);
+    // The other pane follows a pane's first line by the line map.
+    void FollowScroll(korvelin::TBigText* from, std::int32_t vertPos);
+    korvelin::TBigText* FocusedView() const;
+    void ApplyZoom();
+    // The splitter at the stored share of the panes' width.
+    void ApplySplitter();
     void FlushMessages();
+    // The settings file beside the program, or the user's (SettingsLocation.h).
+    korvelin::TSettingsFiles SettingsFiles() const;
     std::string SettingsFile() const;
     // Lets waiting messages through when the run has kept them waiting a
     // while, and ends the run when a close was asked for meanwhile.
@@ -173,6 +227,12 @@ private:
     void SetWindowHeight(int height) override;
     void SetWindowLeft(int left) override;
     void SetWindowTop(int top) override;
+    int Zoom() const override { return CodeZoom; }
+    void SetZoom(int zoom) override;
+    int SplitterPosition() const override { return SplitterShare; }
+    void SetSplitterPosition(int perMille) override;
+    bool SyncScroll() const override;
+    void SetSyncScroll(bool on) override;
     korvelin::FormatOptions& Options() override { return CurrentOptions; }
     const korvelin::FormatOptions& Options() const override { return CurrentOptions; }
 
@@ -188,6 +248,13 @@ private:
     std::string OutputLineEnd = "\n";
     QString OutputSource;
     QString OutputIncomplete;
+    std::vector<std::uint32_t> LineMap;
+    std::string RunFile;  // the file of the run, for its messages
+    bool SourceRead = false;  // the last run read its file
+    bool Following = false;  // a pane follows the other: it does not lead back
+    QString FindWhat;
+    int CodeZoom = 0;
+    int SplitterShare = 500;
     bool RecentWriteReported = false;
 
     QRect PlacedFrame{351, 124, 526, 341};

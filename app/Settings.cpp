@@ -110,7 +110,7 @@ std::string SettingsFilePath(const std::string& programDirectory) {
     return programDirectory + kSettingsFileName;
 }
 
-void ReadSettings(const std::string& fileName, TSettingsHost& host) {
+void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writable) {
     CSimpleIniA ini;
     const bool exists = LoadSettingsFile(ini, fileName);
 
@@ -119,7 +119,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
     if (name != kMissingFontName && size != 0) {
         host.SetFontName(name);
         host.SetFontSize(size);
-    } else {
+    } else if (writable) {
         // Only the font entry is missing from an existing file: the stored
         // view and options are kept rather than replaced by the window's.
         if (exists)
@@ -133,6 +133,10 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host) {
     host.SetWindowHeight(ReadSmallInt(ini, "View", "height", 300));
     host.SetWindowLeft(ReadSmallInt(ini, "View", "Left", 1));
     host.SetWindowTop(ReadSmallInt(ini, "View", "top", 1));
+    // Files from before these entries show the code as it was shown then.
+    host.SetZoom(ReadSmallInt(ini, "View", "Zoom", 0));
+    host.SetSplitterPosition(ReadSmallInt(ini, "View", "Splitter", 500));
+    host.SetSyncScroll(ReadSmallInt(ini, "View", "SyncScroll", 1) != 0);
     ReadOptionsSection(ini, host.Options());
 }
 
@@ -145,6 +149,9 @@ void WriteSettings(const std::string& fileName, const TSettingsHost& host) {
     SetInteger(ini, "View", "height", host.WindowHeight());
     SetInteger(ini, "View", "Left", host.WindowLeft());
     SetInteger(ini, "View", "top", host.WindowTop());
+    SetInteger(ini, "View", "Zoom", host.Zoom());
+    SetInteger(ini, "View", "Splitter", host.SplitterPosition());
+    SetInteger(ini, "View", "SyncScroll", host.SyncScroll() ? 1 : 0);
     WriteOptionsSection(ini, host.Options());
     Save(ini, fileName);
 }

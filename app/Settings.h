@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "Korvelin.INI" beside the executable: the main window's
-// font, its size and position, and the nine formatting options.
+// font, its size and position, how it shows the code, and the nine
+// formatting options.
 #include <cstdint>
 #include <cstddef>
 #include <string>
@@ -30,6 +31,15 @@ public:
     virtual void SetWindowHeight(int height) = 0;
     virtual void SetWindowLeft(int left) = 0;
     virtual void SetWindowTop(int top) = 0;
+    // The code font's zoom: pixels above (or below) its designed size.
+    virtual int Zoom() const = 0;
+    virtual void SetZoom(int zoom) = 0;
+    // The input pane's share of the panes' width, per mille.
+    virtual int SplitterPosition() const = 0;
+    virtual void SetSplitterPosition(int perMille) = 0;
+    // Whether the panes scroll together.
+    virtual bool SyncScroll() const = 0;
+    virtual void SetSyncScroll(bool on) = 0;
     virtual FormatOptions& Options() = 0;
     virtual const FormatOptions& Options() const = 0;
 };
@@ -55,8 +65,10 @@ std::string SettingsFilePath(const std::string& programDirectory);
 // file holds them. Throws ERangeError "Range check error" at the first value
 // outside its field, and EInOutError "Unable to write to <file>" when a needed
 // write fails; the values applied before stay. Every write replaces the file
-// whole (temporary file, sync, rename) or leaves it as it was.
-void ReadSettings(const std::string& fileName, TSettingsHost& host);
+// whole (temporary file, sync, rename) or leaves it as it was. A file that
+// must not be written (writable false) is only read: without a usable font
+// entry it leaves the window's font as it is.
+void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writable = true);
 
 // Writes every entry from host, keeping whatever else the file holds. Throws
 // EInOutError "Unable to write to <file>".

@@ -10,15 +10,17 @@ namespace korvelin::cli {
 
 struct BatchFile {
     std::string Path;       // as read; "-" is standard input
-    std::string ShownName;  // in messages and diffs
+    std::string ShownName;  // in messages
+    std::string ListedName; // in diffs (PatchPath) and file lists, not yet quoted
     FormatRequest Request;
 };
 
 // Formats the files on the line's jobs (0: one per processor) in its mode
 // (-i, --check, --diff); writes each file's output and messages in order, a
-// progress line when standard error is a terminal, and a summary. Returns
-// the exit status.
+// progress line when standard error is a terminal, and a summary that
+// counts the earlier errors as failures and names the links left out.
+// Returns the exit status.
 int RunBatch(const CommandLine& line, std::vector<BatchFile> files,
-             const std::vector<std::string>& earlyErrors);
+             const std::vector<std::string>& earlyErrors, std::size_t skippedLinks);
 
 }  // namespace korvelin::cli

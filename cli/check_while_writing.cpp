@@ -15,9 +15,8 @@ namespace korvelin::cli {
 
 CheckWhileWriting::CheckWhileWriting(int sourceFd, int formattedFd, std::uint64_t step)
     : sourceFd_(sourceFd), formattedFd_(formattedFd), step_(step) {
-    // Every signal for the process goes to the threads that do not block
-    // it: the check's thread blocks all, so that SignalsHeldBack on the
-    // writer's holds them back for the whole process.
+    // The check's thread takes no signal: the removing ones have a thread
+    // of their own (temporary_files.h), and any other is the writer's.
     sigset_t all, previous;
     sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &previous);

@@ -4,12 +4,14 @@
 
 #include "lexical_rules.h"
 #include "scanner.h"
+#include "text_blocks.h"
 
 namespace korvelin {
 
 namespace {
 
 std::FILE* DumpOut = nullptr;
+StartConditionTracker Conditions;
 
 void WriteEscaped(std::string_view text) {
     for (unsigned char c : text) {
@@ -30,7 +32,8 @@ void DumpAction(int rule) {
     std::fprintf(DumpOut, "%d\t", rule);
     WriteEscaped(rule == 0 ? std::string_view(&taken, 1) : TokenText());
     std::fputc('\n', DumpOut);
-    if (const int next = StartConditionAfter(rule); next >= 0) SetStartCondition(std::int16_t(next));
+    if (const int next = Conditions.After(rule, TokenText()); next >= 0)
+        SetStartCondition(std::int16_t(next));
 }
 
 }  // namespace
@@ -44,6 +47,7 @@ int DumpMatches(std::string_view fileName, std::FILE* out, std::FILE* err) {
         return 1;
     }
     SetStartCondition(StartCode);
+    Conditions = {};
     DumpOut = out;
     UseAutomaton(nullptr, &DumpAction);
     int result = 0;

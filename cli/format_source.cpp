@@ -3,6 +3,7 @@
 #include "code_tokens.h"
 #include "korvelin/engine.h"
 #include "line_writer.h"
+#include "message_level.h"
 #include "source_text.h"
 
 namespace korvelin::cli {
@@ -45,6 +46,7 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
     const std::int16_t status = FormatText(
         source, writer,
         [&](std::string_view message) {
+            if (!IsShown(request.Messages, message)) return;
             result.Messages += name + ":" + std::to_string(ScannerLineNumber()) + ": ";
             result.Messages += message;
             result.Messages += '\n';
@@ -57,6 +59,10 @@ void FormatSource(const FormatRequest& request, std::string_view source, Formatt
     }
     if (const std::string early = EarlyEnd(whole); !early.empty()) {
         result.Refusal = name + ": " + early + kLeftAsItIs;
+        return;
+    }
+    if (const std::uint32_t line = InputEndedInTextBlock()) {
+        result.Refusal = UnclosedTextBlock(name, line) + kLeftAsItIs;
         return;
     }
     if (Hook) Hook(result.Text);

@@ -14,6 +14,7 @@ struct FormatRequest {
     LineEnd Eol = LineEnd::Input;
     bool Verify = true;
     FormatChoices Choices{true, true};
+    MessageLevel Messages = MessageLevel::All;
 };
 
 struct FormattedSource {

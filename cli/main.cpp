@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -15,13 +17,17 @@
 #include "check_while_writing.h"
 #include "errors.h"
 #include "file_check.h"
+#include "file_list.h"
+#include "message_level.h"
 #include "format_source.h"
 #include "input_paths.h"
 #include "korvelin/engine.h"
+#include "line_ranges.h"
 #include "line_writer.h"
 #include "options.h"
 #include "output_target.h"
 #include "project_settings.h"
+#include "quoted_names.h"
 #include "standard_descriptors.h"
 #include "source_text.h"
 #include "temporary_files.h"
@@ -68,6 +74,8 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     } closeSource{source}, closeCopy{-1};
     if (const std::string refused = RefusedEncoding(head); !refused.empty())
         return NotFormatted(name + ": " + refused + "; not formatted");
+    struct stat before {};
+    ::fstat(source, &before);
     LineWriter writer(target.Fd(), LineEndFor(request.Eol, head));
     int check = target.ReplacesFile() ? target.Fd() : -1;
     if (request.Verify && check < 0) {
@@ -86,6 +94,7 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
         writer.AfterWriteOut([&](std::uint64_t bytes) { checking->Written(bytes); });
     }
     const auto reportMessage = [&](std::string_view message) {
+        if (!IsShown(request.Messages, message)) return;
         std::fprintf(stderr, "%s:%u: %.*s\n", name.c_str(), ScannerLineNumber(),
                      int(message.size()), message.data());
     };
@@ -108,6 +117,11 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
     const std::string outcome = target.ReplacesFile() ? "; the file is left as it is"
                                                       : "; the output written holds it";
     if (result == FormatCannotOpen) return ExitNotFormatted;
+    // Read twice, by the engine and by the check: both must have read the same.
+    struct stat after {};
+    if (::fstat(source, &after) != 0 || after.st_size != before.st_size ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return NotFormatted(name + ": changed while it was being read" + outcome);
     if (result == FormatAbandoned) return NotFormatted(name + ": a fatal scanner error ended the run" + outcome);
     if (InputEndedAtNul() || InputEndedAtCtrlZ()) {
         const auto at = FirstEndCharacter(source);
@@ -115,6 +129,8 @@ int StreamLargeFile(const std::string& path, const FormatRequest& request, Outpu
                             " character at byte offset " + std::to_string(at ? *at : 0) +
                             " ends the input early" + outcome);
     }
+    if (const std::uint32_t line = InputEndedInTextBlock())
+        return NotFormatted(UnclosedTextBlock(name, line) + outcome);
     if (request.Verify)
         if (const auto line = checking->Verdict())
             return NotFormatted(name + ":" + std::to_string(*line) +
@@ -135,13 +151,16 @@ int PrintOne(const CommandLine& line, const std::string& path, const FormatReque
         if (haveInput && S_ISREG(in.st_mode) && target.Reaches(in))
             return UsageFailure(toStdout ? std::string("the standard output is the input file")
                                          : "the output file '" + *line.Output + "' is the input file");
-        if (path != "-" && haveInput && S_ISREG(in.st_mode) && in.st_size > kMaxHeldBytes)
+        if (path != "-" && haveInput && S_ISREG(in.st_mode) && in.st_size > kMaxHeldBytes && line.Lines.empty())
             return StreamLargeFile(path, request, target);
         std::string reason;
         std::string source;
         if (!ReadWholeFile(path, source, reason)) return NotFormatted(request.ShownName + ": " + reason);
         FormattedSource result;
-        FormatSource(request, source, result);
+        if (line.Lines.empty())
+            FormatSource(request, source, result);
+        else
+            FormatLineRanges(request, source, line.Lines, result);
         std::fputs(result.Messages.c_str(), stderr);
         if (!result.Refusal.empty()) return NotFormatted(result.Refusal);
         target.Write(result.Text);
@@ -149,6 +168,8 @@ int PrintOne(const CommandLine& line, const std::string& path, const FormatReque
         return ExitDone;
     } catch (const EInOutError& e) {
         return NotFormatted(std::string("korvelin-fmt: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        return NotFormatted(request.ShownName + ": out of memory; not formatted");
     }
 }
 
@@ -174,12 +195,19 @@ int Format(const CommandLine& line) {
     // Every file's settings are read before any file is formatted.
     std::vector<BatchFile> files;
     try {
+        // A link named with -i stands for its target.
+        std::map<std::string, std::string> targets;
+        if (line.Run == Mode::InPlace)
+            for (const std::string& input : line.Inputs)
+                if (!IsDirectory(input)) targets.emplace(input, InPlaceTarget(input));
         for (const std::string& path : inputs.Files) {
-            BatchFile file{path, ShownName(line, path), {}};
+            const auto target = targets.find(path);
+            BatchFile file{target == targets.end() ? path : target->second, ShownName(line, path), {}, {}};
+            file.ListedName = PatchPath(file.ShownName);
             const std::string settingsPath = SettingsPath(line, path);
             const LayoutChoices layout = settings.LayoutFor(settingsPath);
             file.Request = {file.ShownName, settings.OptionsFor(settingsPath), layout.Eol, line.Verify,
-                            layout.Choices};
+                            layout.Choices, line.Messages};
             files.push_back(std::move(file));
         }
     } catch (const UsageError& e) {
@@ -189,7 +217,7 @@ int Format(const CommandLine& line) {
         SetScannerOutput(stderr);
         return PrintOne(line, files.front().Path, files.front().Request);
     }
-    return RunBatch(line, std::move(files), inputs.Errors);
+    return RunBatch(line, std::move(files), inputs.Errors, inputs.SkippedLinks);
 }
 
 #ifdef KORVELIN_CORRUPTING_HOOK
@@ -213,6 +241,9 @@ int main(int argc, char** argv) {
     CommandLine line;
     try {
         line = ParseCommandLine(args);
+        if (line.Do == Action::Format && line.FilesFrom)
+            for (std::string& listed : ReadFileList(*line.FilesFrom, line.NulSeparated))
+                line.Inputs.push_back(std::move(listed));
     } catch (const UsageError& e) {
         return UsageFailure(e.what());
     }

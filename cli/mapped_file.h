@@ -1,5 +1,7 @@
 #pragma once
-// A file mapped for reading, whose pages can be given back once read.
+// A file mapped for reading, whose pages can be given back once read. A
+// file that shrinks while mapped reads as zeros past its new end: its
+// reader must see for itself that the file changed.
 #include <cstddef>
 #include <string_view>
 
@@ -29,6 +31,7 @@ private:
     const char* base_ = nullptr;
     std::size_t size_ = 0;
     std::size_t released_ = 0;
+    void* guard_ = nullptr;  // its entry among the guarded mappings
 };
 
 }  // namespace korvelin::cli

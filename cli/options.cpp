@@ -74,6 +74,17 @@ const NamedChoice kChoices[] = {
 };
 static_assert(std::size(kChoices) <= 32, "LayoutSet has a bit per row");
 
+// "A:B", 1 <= A <= B.
+LineRange Lines(std::string_view value) {
+    const std::size_t colon = value.find(':');
+    const auto first = WholeNumber(value.substr(0, colon));
+    const auto last = colon == std::string_view::npos ? std::nullopt : WholeNumber(value.substr(colon + 1));
+    if (!first || !last || *first < 1 || *last < *first)
+        throw UsageError("--lines: expected FIRST:LAST, line numbers from 1 with FIRST <= LAST, not '" +
+                         std::string(value) + "'");
+    return {*first, *last};
+}
+
 OptionOverrides OptionBytes(std::string_view value) {
     std::vector<std::string_view> items;
     std::size_t start = 0;
@@ -114,7 +125,15 @@ void SetMode(CommandLine& line, Mode mode, std::string_view flag) {
 // What a whole command line must hold together.
 void CheckCombination(const CommandLine& line) {
     if (line.Do == Action::PrintConfig) return;
-    if (line.Inputs.empty()) throw UsageError("no input file given");
+    if (line.NulSeparated && !line.FilesFrom) throw UsageError("-0 separates the names of --files-from's list");
+    if (line.FilesFrom && line.Run == Mode::Print)
+        throw UsageError("--files-from needs a mode: add -i (format in place), --check or --diff");
+    if (line.FilesFrom && *line.FilesFrom == "-" &&
+        std::find(line.Inputs.begin(), line.Inputs.end(), "-") != line.Inputs.end())
+        throw UsageError("standard input cannot be both the list of --files-from and an input");
+    if (line.Inputs.empty() && !line.FilesFrom) throw UsageError("no input file given");
+    if (!line.Lines.empty() && (line.Run != Mode::Print || line.Inputs.size() != 1))
+        throw UsageError("--lines formats part of one input to standard output or -o");
     if (line.Output && line.Output->empty()) throw UsageError("-o: the output file name is empty");
     if (line.Run != Mode::Print && line.Output)
         throw UsageError("-o writes one result; it cannot be combined with -i, --check or --diff");
@@ -243,6 +262,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
         } else if (name == "-q" || name == "--quiet") {
             noValue();
             line.Quiet = true;
+        } else if (name == "--messages") {
+            line.Messages = MessageLevel(ChooseWord(name, "none|errors|all", value()));
+        } else if (name == "--files-from") {
+            line.FilesFrom = std::string(value());
+        } else if (name == "-0" || name == "--null") {
+            noValue();
+            line.NulSeparated = true;
+        } else if (name == "--lines") {
+            line.Lines.push_back(Lines(value()));
         } else if (name == "--no-verify") {
             noValue();
             line.Verify = false;
@@ -250,6 +278,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             line.Excludes.emplace_back(value());
         } else if (name == "--stdin-filepath") {
             line.StdinPath = std::string(value());
+            if (line.StdinPath->empty()) throw UsageError("--stdin-filepath needs a path, not ''");
         } else if (name == "--options") {
             // The bytes are the window's options, laid out as the window does.
             line.Overrides.Add(OptionBytes(value()));
@@ -269,21 +298,35 @@ std::string UsageText() {
     return "Usage: korvelin-fmt [options] PATH...\n"
            "Formats Pascal and Delphi source files. One input without a mode goes to\n"
            "standard output; PATH '-' reads standard input. A directory is walked for\n"
-           "*.pas *.pp *.inc *.dpr *.lpr *.dpk (hidden entries and links to directories\n"
+           "*.pas *.pp *.inc *.dpr *.lpr *.dpk (hidden entries and symbolic links\n"
            "skipped); a file named on the command line is formatted whatever its name.\n"
            "\n"
            "Modes:\n"
            "  -i, --in-place          replace each file whose result differs (atomically;\n"
-           "                          its mode and owner kept; unchanged files untouched)\n"
+           "                          its mode, owner, extended attributes and hard links\n"
+           "                          kept; unchanged files untouched; regular files only;\n"
+           "                          a file changed meanwhile or read-only is left)\n"
            "      --check             write nothing; list the files that would change\n"
            "      --diff              write nothing; show a unified diff of each change\n"
+           "                          (git apply or patch -p1 apply it from here)\n"
            "  -o, --output OUT        with one input: write to OUT instead of standard\n"
            "                          output (replaced only when the run succeeds; never\n"
            "                          the input file itself)\n"
            "  -j, --jobs N            format N files at a time (default: one per processor);\n"
            "                          results still come in the sorted order of the inputs\n"
            "      --exclude GLOB      leave out the paths that match (repeatable)\n"
-           "  -q, --quiet             no progress line\n"
+           "      --files-from FILE   format the files listed in FILE too, one a line ('-'\n"
+           "                          reads standard input); an empty list is nothing to do\n"
+           "  -0, --null              the list's names end with NUL instead (find -print0,\n"
+           "                          git ls-files -z)\n"
+           "  -q, --quiet             no progress line and no summary\n"
+           "      --messages none|errors|all\n"
+           "                          which of the engine's messages are printed (default\n"
+           "                          all; errors: only those that stop a file); the\n"
+           "                          program's own errors always are\n"
+           "      --lines FIRST:LAST  format only these lines of the one input (repeatable;\n"
+           "                          1-based, inclusive); every other line comes out as it\n"
+           "                          stands\n"
            "      --no-verify         do not check that the result reads as the same code\n"
            "      --eol input|lf|crlf line ends of the output; input (the default) follows\n"
            "                          the end of the input's first line\n"
@@ -356,7 +399,5 @@ std::string UsageText() {
            "formatted (it cannot be read or written, a fatal scanner error, a NUL or\n"
            "Ctrl-Z before its end, or a result that would change the code).\n";
 }
-
-std::string VersionText() { return "korvelin-fmt 1.0\n"; }
 
 }  // namespace korvelin::cli

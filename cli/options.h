@@ -22,6 +22,16 @@ enum class LineEnd { Input, Lf, CrLf };
 enum class Action { Format, Help, Version, DumpMatches, PrintConfig };
 // Print: one input to standard output or -o. The others take any number.
 enum class Mode { Print, InPlace, Check, Diff };
+// --messages: which of the engine's messages are printed (korvelin-fmt's own
+// errors always are).
+enum class MessageLevel { None, Errors, All };
+
+// --lines A:B: source lines First..Last, 1-based, inclusive.
+struct LineRange {
+    int First = 0;
+    int Last = 0;
+    friend bool operator==(const LineRange&, const LineRange&) = default;
+};
 
 inline constexpr FormatOptions kDefaultOptions = FmtDefaultOptions();
 inline constexpr int kOptionFieldCount = int(kOptionCount);
@@ -77,6 +87,10 @@ struct CommandLine {
     std::vector<std::string> Excludes;    // globs
     std::optional<std::string> Output;    // standard output when absent
     std::optional<std::string> StdinPath; // the name standard input goes by
+    std::optional<std::string> FilesFrom; // --files-from: more inputs, listed; "-" standard input
+    bool NulSeparated = false;            // -0: the list's names end with NUL, not line feed
+    MessageLevel Messages = MessageLevel::All;
+    std::vector<LineRange> Lines;         // --lines: only these are formatted; all when empty
     int Jobs = 0;                         // 0: one per processor
     bool Quiet = false;
     bool Verify = true;

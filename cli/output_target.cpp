@@ -1,14 +1,17 @@
 #include "output_target.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "errors.h"
+#include "source_file.h"
 #include "temporary_files.h"
 
 namespace korvelin::cli {
@@ -31,6 +34,24 @@ std::optional<int> NamedDescriptor(const std::string& path) {
         return std::atoi(digits.c_str());
     }
     return std::nullopt;
+}
+
+// A dangling link's path becomes the path of the file it names, followed
+// through further links; any other path stays. False with errno set when a
+// link cannot be read or the chain does not end.
+bool DanglingLinkTarget(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string to(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n < 0) return false;
+        to.resize(std::size_t(n));
+        const std::size_t slash = path.rfind('/');
+        path = to.starts_with('/') || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 }  // namespace
@@ -57,13 +78,16 @@ OutputTarget::OutputTarget(std::string path) : path_(std::move(path)) {
         ownFd_ = true;
         return;
     }
-    // Through a symbolic link the file it names is replaced, not the link.
+    // Through a symbolic link the file it names is replaced, or made when
+    // the link dangles; never the link.
     std::string target = path_;
     if (exists) {
         char* real = ::realpath(path_.c_str(), nullptr);
         if (!real) throw EInOutError("cannot resolve '" + path_ + "': " + Reason(errno));
         target = real;
         std::free(real);
+    } else if (!DanglingLinkTarget(target)) {
+        throw EInOutError("cannot resolve '" + path_ + "': " + Reason(errno));
     }
     try {
         MakeTemporary(target, exists ? &st : nullptr);
@@ -77,13 +101,10 @@ OutputTarget::OutputTarget(std::string path) : path_(std::move(path)) {
 void OutputTarget::MakeTemporary(const std::string& target, const struct stat* existing) {
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     // The temporary name must fit where the final name fits.
-    const long limit = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
-    constexpr std::string_view kSuffix = ".korvelin-XXXXXX";
-    const std::size_t room = std::size_t(limit > 0 ? limit : 255) - 1 - kSuffix.size();
-    if (base.size() > room) base.resize(room);
-    std::string name = dir + "." + base + std::string(kSuffix);
+    const std::string name =
+        dir + TemporaryNameFor(slash == std::string::npos ? target : target.substr(slash + 1),
+                               ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX));
     {
         const SignalsHeldBack held;
         if (!replacement_.Create(name))
@@ -117,7 +138,10 @@ bool OutputTarget::Reaches(const struct stat& st) const {
 }
 
 void OutputTarget::Write(std::string_view bytes) {
-    if (!WriteAll(fd_, bytes)) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
+    if (WriteAll(fd_, bytes)) return;
+    // A reader that went away ends the run as its signal would.
+    if (errno == EPIPE) EndBySignal(SIGPIPE);
+    throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
 }
 
 void OutputTarget::Commit() {
@@ -130,7 +154,13 @@ void OutputTarget::Commit() {
         throw EInOutError("cannot write '" + path_ + "': " + Reason(error));
     }
     if (!replacement_.Close()) throw EInOutError("cannot write '" + path_ + "': " + Reason(errno));
-    if (!replacement_.RenameOver(replaced_)) throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
+    {
+        // Renamed and no longer registered, or removed by a signal first.
+        const SignalsHeldBack held;
+        if (!replacement_.RenameOver(replaced_))
+            throw EInOutError("cannot replace '" + path_ + "': " + Reason(errno));
+        ForgetTemporaryFile(std::exchange(slot_, -1));
+    }
     // The rename itself lasts only once the directory is on the disk too.
     if (!FileReplacement::SyncDirectoryOf(replaced_) && errno != EINVAL)
         throw EInOutError("cannot sync the directory of '" + path_ + "': " + Reason(errno));

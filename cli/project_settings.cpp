@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "ini_lines.h"
 #include "lexical_paths.h"
+#include "long_paths.h"
 
 namespace korvelin::cli {
 
@@ -17,7 +20,11 @@ namespace {
 
 // The file's text, read with the size limit; throws UsageError.
 std::string ReadLimited(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a FIFO, which is refused below.
+    const int fd = OpenAnyLength(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat link;
+    if (fd < 0 && errno == ENOENT && LstatAnyLength(path, link) == 0)
+        throw UsageError(path + ": a symbolic link to nothing; not read");
     if (fd < 0) throw UsageError(path + ": cannot open: " + std::strerror(errno));
     struct stat st;
     std::string text;
@@ -77,37 +84,60 @@ std::string_view WordAt(std::string_view words, std::size_t index) {
 
 }  // namespace
 
-OptionOverrides ParseSettingsText(const std::string& name, std::string_view text) {
+OptionOverrides ParseSettingsText(const std::string& name, std::string_view text, SettingsSections sections) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     OptionOverrides found;
-    bool inOptions = false;
+    bool inOptions = false, inSection = false;
+    // Where each setting was given: the option fields, then the named choices.
+    struct FirstGiven {
+        int Line = 0;
+        std::string Key;
+    };
+    std::vector<FirstGiven> firstGiven(kOptionCount + NamedChoices().size());
     IniLines lines(text);
     for (IniLine line; lines.Next(line);) {
         const std::string where = name + ":" + std::to_string(line.Number) + ": ";
         switch (line.What) {
             case IniLine::Blank:
             case IniLine::Comment: continue;
-            case IniLine::Section:
+            case IniLine::Section: {
                 if (line.Text.back() != ']') throw UsageError(where + "a section name without its ']'");
-                inOptions = SameIniName(TrimmedIniText(line.Text.substr(1, line.Text.size() - 2)), "Options");
+                const std::string_view section = TrimmedIniText(line.Text.substr(1, line.Text.size() - 2));
+                if (section.empty() || section.find_first_of("[]") != std::string_view::npos)
+                    throw UsageError(where + "a malformed section line '" + std::string(line.Text) + "'");
+                inOptions = SameIniName(section, "Options");
+                inSection = true;
+                if (!inOptions && sections == SettingsSections::OptionsOnly)
+                    throw UsageError(where + "a section other than [Options]: '" + std::string(line.Text) + "'");
                 continue;
+            }
             case IniLine::Other: throw UsageError(where + "neither a section, a key=value line nor a comment");
             case IniLine::Entry: break;
         }
-        if (!inOptions) continue;
         const std::string_view key = line.Key, value = line.Value;
+        if (!inSection) throw UsageError(where + "key '" + std::string(key) + "' before any section");
+        if (!inOptions) continue;
         const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(), [&](const OptionField& f) {
             return SameIniName(f.Name, key) || SameIniName(f.Flag.substr(2), key);
         });
-        if (field != kOptionFields.end()) {
-            SetFieldFromKey(found, *field, int(field - kOptionFields.begin()), key, value, where);
-            continue;
-        }
         const auto choices = NamedChoices();
         const auto choice = std::find_if(choices.begin(), choices.end(),
                                          [&](const NamedChoice& c) { return SameIniName(c.Name, key); });
-        if (choice == choices.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
-        found.SetChoice(*choice, ChooseWord(where + std::string(choice->Name), choice->Words, value));
+        if (field == kOptionFields.end() && choice == choices.end())
+            throw UsageError(where + "unknown key '" + std::string(key) + "'");
+        // A field's numeric and readable keys name one setting.
+        const std::size_t setting = field != kOptionFields.end() ? std::size_t(field - kOptionFields.begin())
+                                                                 : kOptionCount + std::size_t(choice - choices.begin());
+        FirstGiven& first = firstGiven[setting];
+        if (first.Line != 0)
+            throw UsageError(where + "key '" + std::string(key) + "' given twice (first on line " +
+                             std::to_string(first.Line) +
+                             (SameIniName(first.Key, key) ? "" : " as '" + first.Key + "'") + ")");
+        first = {line.Number, std::string(key)};
+        if (field != kOptionFields.end())
+            SetFieldFromKey(found, *field, int(setting), key, value, where);
+        else
+            found.SetChoice(*choice, ChooseWord(where + std::string(choice->Name), choice->Words, value));
     }
     return found;
 }
@@ -118,21 +148,43 @@ OptionOverrides ReadSettingsOverrides(const std::string& path) {
 
 namespace {
 
+// Whether there is an entry of that name, a link to nothing included.
 bool Exists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return LstatAnyLength(path, st) == 0;
 }
 
-// The directory a path's settings are looked for from.
-std::string StartDirectory(const std::string& path) {
-    std::string dir = NormalPath(AbsolutePath(path));
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) dir = ParentPath(dir);
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+std::string WithoutTrailingSeparators(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
 
 }  // namespace
+
+// The directory a path's settings are looked for from: the real one, links
+// resolved, however the path is spelled. A link is followed to its target.
+std::string ProjectSettings::StartDirectory(const std::string& path) {
+    std::string dir = NormalPath(AbsolutePath(path));
+    struct stat st;
+    bool exists = LstatAnyLength(dir, st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        dir = RealPath(dir);
+        exists = ::stat(dir.c_str(), &st) == 0;
+    }
+    if (!exists || !S_ISDIR(st.st_mode)) dir = ParentPath(dir);
+    dir = WithoutTrailingSeparators(dir);
+    auto [known, added] = realDirectories_.try_emplace(dir);
+    if (added) known->second = WithoutTrailingSeparators(RealPath(dir));
+    return known->second;
+}
 
 const ProjectSettings::Found& ProjectSettings::FoundFrom(const std::string& directory) {
     if (auto it = byDirectory_.find(directory); it != byDirectory_.end()) return it->second;
@@ -140,7 +192,7 @@ const ProjectSettings::Found& ProjectSettings::FoundFrom(const std::string& dire
     const std::string candidate = JoinPath(directory, kProjectSettingsName);
     if (Exists(candidate)) {
         found.File = candidate;
-        found.Values = ReadSettingsOverrides(found.File);
+        found.Values = ParseSettingsText(found.File, ReadLimited(found.File), SettingsSections::OptionsOnly);
     } else if (const std::string parent = ParentPath(directory);
                !Exists(JoinPath(directory, ".git")) && !parent.empty() && parent != directory) {
         found = FoundFrom(parent);

@@ -14,8 +14,14 @@ namespace korvelin::cli {
 
 inline constexpr const char* kProjectSettingsName = "korvelin.ini";
 
+// A korvelin.ini holds the section "Options" only; a file named with
+// --settings may be the window program's settings file, whose other
+// sections are passed over.
+enum class SettingsSections { OptionsOnly, AnyOthers };
+
 // Parses settings text; name is used in messages. Throws UsageError.
-OptionOverrides ParseSettingsText(const std::string& name, std::string_view text);
+OptionOverrides ParseSettingsText(const std::string& name, std::string_view text,
+                                  SettingsSections sections = SettingsSections::AnyOthers);
 
 // The options a file is formatted with: the defaults, under the nearest
 // korvelin.ini (unless --settings was given), under the command line. Each
@@ -41,9 +47,11 @@ private:
         OptionOverrides Values;
     };
     const Found& FoundFrom(const std::string& directory);
+    std::string StartDirectory(const std::string& path);
 
     const CommandLine& line_;
     std::map<std::string, Found> byDirectory_;
+    std::map<std::string, std::string> realDirectories_;  // as named -> links resolved
 };
 
 }  // namespace korvelin::cli

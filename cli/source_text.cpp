@@ -12,27 +12,30 @@
 
 namespace korvelin::cli {
 
-bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+int OpenForReading(int dir, const std::string& name, int flags) {
+    // A FIFO without a writer would hold up the open; its reads may wait.
+    return ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
+}
+
+bool ReadOpenFile(int fd, std::string& text, std::string& reason, bool openedHere) {
     text.clear();
-    const bool standardInput = name == "-";
-    const int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
     struct stat st;
     int error = 0;
+    const char* problem = nullptr;
     if (::fstat(fd, &st) != 0) {
         error = errno;
     } else if (S_ISDIR(st.st_mode)) {
         error = EISDIR;
     } else {
+        // Opened without waiting for a FIFO's writer; its reads may wait.
+        if (openedHere && !S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         // A regular file is read in one piece of its size and one more byte,
         // then a small read to the stack sees its end: no room past the end
         // is cleared or touched. A file that grew meanwhile, and anything
         // else, is read in chunks that double, each cleared before it is
-        // read into.
-        const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+        // read into; what is not a regular file only up to the limit.
+        const bool regular = S_ISREG(st.st_mode);
+        const bool sized = regular && st.st_size > 0;
         std::size_t chunk = sized ? std::size_t(st.st_size) + 1 : 4096;
         for (bool probe = false;;) {
             ssize_t n;
@@ -49,16 +52,38 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error = errno;
             if (n <= 0) break;
+            if (!regular && text.size() > kMaxUnsizedInput) {
+                problem = "more than 1 GB of input; not formatted";
+                break;
+            }
             probe = sized && !probe;
             chunk = std::min<std::size_t>(chunk * 2, 1024 * 1024);
         }
     }
-    if (!standardInput) ::close(fd);
     if (error) {
         reason = std::string("cannot read: ") + std::strerror(error);
         return false;
     }
+    if (problem) {
+        text.clear();
+        text.shrink_to_fit();
+        reason = problem;
+        return false;
+    }
     return true;
+}
+
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+    text.clear();
+    if (name == "-") return ReadOpenFile(0, text, reason, false);
+    const int fd = OpenForReading(AT_FDCWD, name);
+    if (fd < 0) {
+        reason = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    const bool read = ReadOpenFile(fd, text, reason);
+    ::close(fd);
+    return read;
 }
 
 bool FirstLineEndsWithCrLf(std::string_view text) {
@@ -86,6 +111,10 @@ std::string EarlyEnd(std::string_view text) {
         return "a NUL character at byte offset " + std::to_string(end->Offset) + " ends the input early";
     return "a Ctrl-Z character at byte offset " + std::to_string(end->Offset) +
            " ends the input before its end";
+}
+
+std::string UnclosedTextBlock(const std::string& name, std::uint32_t line) {
+    return name + ":" + std::to_string(line) + ": the text block opened here is not closed";
 }
 
 }  // namespace korvelin::cli

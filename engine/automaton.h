@@ -19,8 +19,12 @@ struct Transition {
     std::uint16_t NextState;
 };
 
-// States 0 to 9 are the start states: start condition c starts in state c, or
-// in state c + 1 when the match begins a line.
+// States 0 to kStartStates - 1 are the start states: start condition c
+// starts in state c, or in state c + 1 when the match begins a line. The
+// rules file's start conditions are 0, 2, ... 10 (lexical_rules.h says so
+// too: kStartStateCount).
+inline constexpr int kStartStates = 12;
+
 struct AutomatonTables {
     const StateRange* StateRanges;  // StateCount entries, indexed by state
     std::uint16_t StateCount;

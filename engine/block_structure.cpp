@@ -263,7 +263,10 @@ void NextToken() {
     Run.CurrentToken = TokenSource ? TokenSource() : Scan();
     // Empty lines at the end stand between no two pieces of text (what the
     // blocks still open write at the end is layout).
-    if (Run.CurrentToken == TokEndOfInput) Run.BlankLinePending = false;
+    if (Run.CurrentToken == TokEndOfInput) {
+        Run.BlankLinePending = false;
+        if (Run.TextBlockQuotes != 0) EndOutputInTextBlock();
+    }
     if (Run.CurrentToken == TokEndOfInput && !Run.NulReported) {
         if (InputEndedAtNul()) {
             Run.NulReported = true;

@@ -84,8 +84,8 @@ CompiledAutomaton::CompiledAutomaton(const AutomatonTables& tables)
                                    (info.HasTransitions ? kHasTransitions : 0) |
                                    (info.Repeatable ? kRepeatable : 0));
     }
-    own.SingleCharacterRules.assign(10 * 256, 0);
-    for (int s = 0; s < std::min<int>(10, tables.StateCount); ++s) {
+    own.SingleCharacterRules.assign(kStartStates * 256, 0);
+    for (int s = 0; s < std::min<int>(kStartStates, tables.StateCount); ++s) {
         const StateInfo& start = own.Info[s];
         if (start.FirstMark != start.EndMark || start.FirstMatch != start.EndMatch) continue;
         for (int c = 1; c < 256; ++c) {

@@ -86,7 +86,7 @@ public:
         const int run = form_.RunOf[state];
         return run < 0 ? nullptr : form_.Runs + run;
     }
-    // For the ten start states, 256 entries each: the rule that a match of
+    // For the kStartStates start states, 256 entries each: the rule that a match of
     // the single character always selects (its next state goes nowhere
     // further), or 0.
     const std::uint16_t* SingleCharacterRules() const { return form_.SingleCharacterRules; }

@@ -1,5 +1,6 @@
 #include "format_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@ namespace {
 using output_detail::kMaxHostText;
 
 thread_local constinit bool RunInProgress = false;
+thread_local constinit std::vector<std::uint32_t>* OutputLineMap = nullptr;
+thread_local constinit std::uint32_t UnclosedTextBlockLine = 0;
 // Room for a re-cased word: a match holds at most kMaxTokenLength characters.
 struct CaseArray {
     char Chars[kMaxTokenLength + 1];
@@ -152,6 +155,11 @@ std::int16_t FormatAttachedInput() {
     Run.Options = options;
     Run.Choices = choices;
     Run.Host = host;
+    UnclosedTextBlockLine = 0;
+    if (OutputLineMap) {
+        OutputLineMap->clear();
+        Run.LineMapOn = Run.LineStartPending = true;
+    }
     SetStartCondition(StartCode);
     UpdateQuietRules();
 
@@ -171,8 +179,15 @@ std::int16_t FormatAttachedInput() {
         HostReportMessage(FatalMessage(abort.Letter));
         result = FormatAbandoned;
     }
+    if (Run.TextBlockQuotes != 0) {
+        UnclosedTextBlockLine = Run.TextBlockLine;
+        HostReportMessage("{ The text block opened on line " + std::to_string(Run.TextBlockLine) +
+                          " is not closed }");
+        EndOutputInTextBlock();  // also after a fatal scanner error inside it
+    }
     RequestNewLine();
     EmitText({}, ClassLayout);
+    if (Run.LineStartPending) output_detail::NoteLineStart();
     return result;
 }
 
@@ -243,6 +258,7 @@ namespace output_detail {
 // The host takes at most 255 characters at a time: longer texts go in
 // consecutive pieces of the same class.
 void WriteInPieces(std::string_view text, TokenClass cls) {
+    if (Run.LineStartPending) NoteLineStart();
     Run.LastOutputChar = text.back();
     Run.LineHasText = true;
     Run.LastTextMatch = CurrentMatchSerial();
@@ -284,6 +300,12 @@ void DropBlankBefore(char next) {
 }
 
 void StartPendingLine() {
+    // A region passed through to the end of the input has ended the last
+    // line: what the code's structure would close there adds no line.
+    if (Run.InVerbatim) [[unlikely]] {
+        Run.NewLinePending = false;
+        return;
+    }
     // Kept empty source lines give one empty line, unless the line being
     // ended is already one (BreakLineNow's, or blanks alone).
     if (Run.BlankLinePending) {
@@ -294,10 +316,16 @@ void StartPendingLine() {
     const bool kept = FollowsSourceLines();
     if (Run.Options.newlining == 0 && !(kept && Run.LastTextMatch == 0)) HostWriteNewLine();
     if (Run.Options.spacing == 0) {
-        if (kept)
+        // With the source's line breaks kept, a break asked for in the middle
+        // of a line ends nothing: one blank parts the words there, not the
+        // indentation of a line.
+        if (Run.LastOutputChar != 0) {
+            if (Run.LastOutputChar != ' ' && Run.LastOutputChar != '\t') HostWriteText(" ", ClassLayout);
+        } else if (kept) {
             WriteLineIndentation();
-        else
+        } else {
             HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
+        }
     }
     Run.LineHasText = false;
     Run.NewLinePending = false;
@@ -313,9 +341,26 @@ void SeparateWords() {
         HostWriteText(" ", ClassLayout);
 }
 
+// The map's entries never decrease: a text written late, a trailing
+// comment moved after the code of a later line for instance, keeps the
+// line where the output line began.
+void NoteLineStart() {
+    Run.LineStartPending = false;
+    const std::uint32_t line = ScannerLineNumber();
+    OutputLineMap->push_back(OutputLineMap->empty() ? line : std::max(line, OutputLineMap->back()));
+}
+
 }  // namespace output_detail
 
+void SetOutputLineMap(std::vector<std::uint32_t>* map) { OutputLineMap = map; }
+
+std::uint32_t InputEndedInTextBlock() { return UnclosedTextBlockLine; }
+
 void HostWriteNewLine() {
+    if (Run.LineMapOn) {
+        if (Run.LineStartPending) output_detail::NoteLineStart();
+        Run.LineStartPending = true;
+    }
     Run.LastOutputChar = 0;
     Run.LineHasText = false;
     Run.LineEndsInLineComment = false;
@@ -324,6 +369,14 @@ void HostWriteNewLine() {
         Run.Host.Writer->NewLine();
     else
         (*Run.Host.WriteNewLine)();
+}
+
+void EndOutputInTextBlock() {
+    static const WriteTextProc kNoText = [](std::string_view, TokenClass) {};
+    static const WriteNewLineProc kNoLineEnd = [] {};
+    Run.Host.Writer = nullptr;
+    Run.Host.WriteText = &kNoText;
+    Run.Host.WriteNewLine = &kNoLineEnd;
 }
 
 void HostReportMessage(std::string_view text) {

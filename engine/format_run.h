@@ -79,20 +79,25 @@ struct RunState {
     // Set by action OpenParen, cleared by action CloseParen. Read by action
     // Semicolon and by keyword Const, Var and VarLead.
     bool InParentheses = false;     // one flag, not a depth
-    // Set by keyword OpenHeritageBody (action HeritageType, look-ahead
-    // InterfaceHeritage); read and cleared by action CloseParen.
+    // Set by keyword OpenHeritageBody (action HeritageType, look-aheads
+    // InterfaceHeritage and HeadingHeritage); read and cleared by action
+    // CloseParen.
     bool HeritageOpen = false;      // the ancestor list of CLASS( or OBJECT( is open
     // Set by keyword Case outside a statement part; read and cleared by
     // keyword End, which needs it only for a body too deep for
     // VariantLevels.
     bool VariantPartOpen = false;
     // Raised by EnterTypeBody (keyword Record and EnterClassBody), lowered
-    // by keyword End; read by VariantLevelsOfBody and End.
+    // by keyword End.
     std::int16_t TypeBodyDepth = 0; // open RECORD, OBJECT and CLASS bodies
-    // The variant parts (OF levels) open in each body, by TypeBodyDepth:
+    // The same, but never below 0: an END with nothing to close lowers it
+    // no further. Raised by EnterTypeBody, lowered by keyword End; read by
+    // VariantLevelsOfBody and End.
+    std::int16_t OpenTypeBodies = 0;
+    // The variant parts (OF levels) open in each body, by OpenTypeBodies:
     // nested variants open a level each, and the body's END closes them all.
     // Reached only through VariantLevelsOfBody: zeroed by EnterTypeBody,
-    // raised by keyword Of, read by keyword End.
+    // raised by keyword Of, read and zeroed by keyword End.
     std::uint8_t VariantLevels[kTrackedBodies] = {};
     // Set by keyword EnterClassBody (OpenClassBody, OpenHeritageBody,
     // look-ahead HelperType); cleared by keyword End when the outermost
@@ -117,9 +122,10 @@ struct RunState {
     std::uint8_t NextWord = NextWordOwn;  // set by a look-ahead rule, cleared after the next word
     // Set by look-ahead HelperType; read and cleared by keyword For.
     bool HelperForPending = false;  // the FOR of "helper for" is spaced
-    // Set by action RelOp and keyword Packed; read only by AfterEquals
-    // (keyword Interface and Packed, look-ahead ClassPrefix,
-    // InterfaceHeritage and Dispinterface).
+    // Set by action RelOp, keyword Packed and the comment actions
+    // (CommentPiece); read only by AfterEquals (keyword Interface, Packed
+    // and TypeOrUses, look-ahead ClassPrefix, InterfaceHeritage and
+    // ReadAsTypeWord).
     std::uint32_t EqualsMatch = 0;  // match serial of the last "=" (or PACKED after one)
 
     // Blank lines and trailing comments kept (Choices).
@@ -180,7 +186,7 @@ struct RunState {
     // // comment ended a line of code that its statement goes on after.
     bool LineCommentContinues = false;
     // Set by action VerbatimBegin, cleared by VerbatimEnd; read by
-    // HoldBlanks: a {-}/{+} region keeps its blanks.
+    // HoldBlanks (a {-}/{+} region keeps its blanks) and StartPendingLine.
     bool InVerbatim = false;
     // Set by HostWriteText and WriteInPieces for texts other than layout and
     // comments; read by action ArithOp (a sign or an operator).
@@ -210,6 +216,20 @@ struct RunState {
     // and HostWriteNewLine touch them.
     std::uint16_t HeldLength = 0;
     char HeldBlanks[512] = {};
+
+    // Set by FormatAttachedInput when the host asked for the output line
+    // map (SetOutputLineMap); read by HostWriteNewLine.
+    bool LineMapOn = false;
+    // Set by FormatAttachedInput and HostWriteNewLine while LineMapOn;
+    // cleared by NoteLineStart, which HostWriteText and WriteInPieces call
+    // while it is set.
+    bool LineStartPending = false;  // the current output line has no entry in the map yet
+
+    // Set by action TextBlockOpen, cleared by action TextBlockLineQuotes
+    // when the block closes; read by it and by FormatAttachedInput, which
+    // reports a block the input ended in.
+    std::uint32_t TextBlockQuotes = 0;  // the opening quotes of the open text block; 0: none
+    std::uint32_t TextBlockLine = 0;    // the input line they stand on
 
     // Set and read by NextToken (block_structure.cpp): the note about a NUL
     // or Ctrl-Z that ended the input comes once.
@@ -251,9 +271,13 @@ extern thread_local constinit RunState Run;
 inline void HostWriteText(std::string_view text, TokenClass cls);
 void HostWriteNewLine();
 void HostReportMessage(std::string_view text);
+// The input ended inside a text block: its characters are all written, and
+// what the blocks still open would write after them would be the string's.
+// The host gets no more text or line ends from this run.
+void EndOutputInTextBlock();
 
-// Whether nothing but blanks and line ends came since the last "=" (and a
-// PACKED after it): a CLASS or INTERFACE here is the type being declared.
+// Whether nothing but blanks, line ends and comments came since the last "="
+// (and a PACKED after it): a CLASS or INTERFACE here is the type being declared.
 inline bool AfterEquals() { return Run.EqualsMatch != 0 && Run.LastTextMatch == Run.EqualsMatch; }
 
 // Output primitives.
@@ -310,6 +334,7 @@ inline void PassText(std::string_view text, TokenClass cls) {
 
 void StartPendingLine();
 void SeparateWords();
+void NoteLineStart();
 
 constexpr bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -358,6 +383,8 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
         return;
     }
     if (!text.empty()) {
+        if (Run.LineStartPending) [[unlikely]]
+            output_detail::NoteLineStart();
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
         Run.LineHasText = true;

@@ -73,9 +73,9 @@ void NoteSourceLineEnd() {
 }
 
 // A line of indentation alone (BreakLineNow's) holds no code to stay with.
-void KeepTrailingComment() {
-    if (!Run.Choices.keep_trailing_comments || !Run.NewLinePending || !Run.LineHasText ||
-        !TextOnThisSourceLine())
+void KeepTrailingComment(bool looksLikeMarker) {
+    if ((!Run.Choices.keep_trailing_comments && !looksLikeMarker) || !Run.NewLinePending ||
+        !Run.LineHasText || !TextOnThisSourceLine())
         return;
     CancelNewLine();
     if (Run.NewLinePending) return;  // a line that must end where it ends

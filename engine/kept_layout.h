@@ -18,8 +18,10 @@ bool TextOnThisSourceLine();
 
 // Before a comment's opening delimiter: a comment after code takes the
 // pending line break, one blank after the code; its closing delimiter
-// (CommentClosed) gives the line break back.
-void KeepTrailingComment();
+// (CommentClosed) gives the line break back. A comment that would read as a
+// marker on a line of its own ("{-}", "// korvelin: on") does so whatever
+// the choices: moved, it would begin or end a region at the next run.
+void KeepTrailingComment(bool looksLikeMarker = false);
 void CommentClosed();
 // After a // comment: the line break it asks for, which continues the
 // statement where the engine had no break pending before the comment.

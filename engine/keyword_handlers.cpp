@@ -51,17 +51,20 @@ void PredefType(std::string_view word) { EmitPredefType(word); }
 
 namespace {
 
-// The variant levels open in the innermost type body; nullptr when it is too
-// deep to be tracked.
+// The variant levels open in the innermost type body (at 0: outside every
+// body); nullptr when it is too deep to be tracked. Counted by the bodies
+// open now, so that an END that had nothing to close (a body the engine does
+// not know) leaves the count of the next body as it is.
 std::uint8_t* VariantLevelsOfBody() {
-    const int depth = Run.TypeBodyDepth;
-    return depth >= 0 && depth < kTrackedBodies ? &Run.VariantLevels[depth] : nullptr;
+    const int open = Run.OpenTypeBodies;
+    return open < kTrackedBodies ? &Run.VariantLevels[open] : nullptr;
 }
 
 }  // namespace
 
 void EnterTypeBody() {
     ++Run.TypeBodyDepth;
+    ++Run.OpenTypeBodies;
     if (std::uint8_t* levels = VariantLevelsOfBody()) *levels = 0;
 }
 
@@ -121,12 +124,15 @@ void End(std::string_view word) {
         ScannerReturn(TokEnd);
         return;
     }
-    // The end of a record, object or class body. The count may go below 0
-    // when there is nothing to close (a unit's final END after declarations).
-    const std::uint8_t* levels = VariantLevelsOfBody();
+    // The end of a record, object or class body, and of all its variant
+    // parts. TypeBodyDepth may go below 0 when there is nothing to close (a
+    // unit's final END after declarations); OpenTypeBodies stays at 0.
+    std::uint8_t* levels = VariantLevelsOfBody();
     int variants = levels ? *levels : Run.VariantPartOpen ? 1 : 0;
+    if (levels) *levels = 0;
     --Run.TypeBodyDepth;
-    if (Run.TypeBodyDepth == 0) Run.InClassBody = false;
+    if (Run.OpenTypeBodies > 0) --Run.OpenTypeBodies;
+    if (Run.OpenTypeBodies == 0) Run.InClassBody = false;
     IndentLess();
     for (; variants > 0; --variants) IndentLess();
     Run.VariantPartOpen = false;
@@ -169,7 +175,12 @@ void Var(std::string_view word) {
     if (!Run.InParentheses) OpenSection();
 }
 
+// "= type Integer" declares a distinct type: no section.
 void TypeOrUses(std::string_view word) {
+    if (AfterEquals()) {
+        WordAndSpace(word);
+        return;
+    }
     if (!NestedRoutineSection()) {
         if (!Run.InStatementPart) IndentLess();
         RequestNewLine();

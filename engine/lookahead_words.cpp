@@ -21,6 +21,12 @@ bool ReadAsKeyword(std::string_view text) {
     return entry ? KnownInRunVersion(*entry) : InDelphi();
 }
 
+// A type word the table does not hold (DISPINTERFACE, OBJCCLASS ...) is one
+// only where a type is declared, directly after "=".
+bool ReadAsTypeWord(std::string_view text) {
+    return ReadAsKeyword(text) && (FindReservedWord(text) || AfterEquals());
+}
+
 namespace {
 
 void Done() { Run.NextWord = NextWordOwn; }
@@ -65,7 +71,7 @@ void ClassMember(std::string_view text) {
 
 // The OF of a class reference belongs to no variant part.
 void TypeWithoutBody(std::string_view text) {
-    if (!ReadAsKeyword(text)) return WordAction(text);
+    if (!ReadAsTypeWord(text)) return WordAction(text);
     EmitReservedWord(text);
     Run.OfContext = OfArray;
     Done();
@@ -90,10 +96,20 @@ void ProcTypeColon(std::string_view text) {
     EmitColon(text);
 }
 
-void Dispinterface(std::string_view text) {
-    if (!ReadAsKeyword(text) || !AfterEquals()) return WordAction(text);
+// DISPINTERFACE and FPC's Objective-C and C++ classes (OBJCCLASS,
+// OBJCPROTOCOL, OBJCCATEGORY, CPPCLASS) are laid out as classes.
+void ForeignClass(std::string_view text) {
+    if (!ReadAsTypeWord(text)) return WordAction(text);
     keyword::OpenClassBody(text);
     Done();
+}
+
+// "class sealed (TBase)", "class external 'lib' name 'X' (TBase)",
+// "objcclass(NSObject)": the heading ends with the ancestor list.
+void HeadingHeritage(std::string_view text) {
+    if (SameWord(text, "INTERFACE")) return InterfaceHeritage(text);
+    if (!ReadAsTypeWord(text)) return WordAction(text);
+    keyword::OpenHeritageBody(text);
 }
 
 // STRICT is laid out, and cased, as the visibility word after it: PRIVATE

@@ -12,6 +12,7 @@
 #include "parser_tokens.h"
 #include "reserved_word_table.h"
 #include "scanner.h"
+#include "text_blocks.h"
 
 namespace korvelin {
 
@@ -224,8 +225,9 @@ void Semicolon(std::string_view text) {
     Run.InPropertyDecl = false;
 }
 
-// The markers stay alone at the start of their lines, so that the next run
-// sees the same region.
+// The markers stay alone on their lines, as they stand (blanks around them
+// too), so that the next run sees the same region; the line after either is
+// a line of its own.
 void VerbatimBegin(std::string_view text) {
     // With the source's line breaks kept, an empty line before the region
     // stays before it.
@@ -245,14 +247,29 @@ void VerbatimEnd(std::string_view text) {
     RequestNewLine();
 }
 
-void VerbatimText(std::string_view text) { HostWriteText(text, ClassLayout); }
+template <TokenClass Class>
+void HostWrite(std::string_view text) {
+    HostWriteText(text, Class);
+}
 
 void HostNewLine(std::string_view) { HostWriteNewLine(); }
+
+// The text of the markers that begin and end the lines passed through, as
+// comments: "{-}", "{+}", "// korvelin: off", "// korvelin: on".
+bool BraceMarkerFollows(std::string_view open) {
+    const std::string_view rest = ScannerReadAhead();
+    return open == "{" && (rest.starts_with("-}") || rest.starts_with("+}"));
+}
+
+bool IsMarkerLineComment(std::string_view text) {
+    text = text.substr(0, text.find_last_not_of(" \t") + 1);
+    return text == "// korvelin: off" || text == "// korvelin: on";
+}
 
 // "{$" and "(*$" open a compiler directive.
 void CommentOpen(std::string_view text) {
     KeepCommentLine(ScannerReadAhead().starts_with('$'));
-    KeepTrailingComment();
+    KeepTrailingComment(BraceMarkerFollows(text));
     EmitText(text, ClassComment);
 }
 
@@ -280,10 +297,29 @@ void CommentCloseEol(std::string_view text) {
 
 void LineComment(std::string_view text) {
     KeepCommentLine(false);
-    KeepTrailingComment();
+    KeepTrailingComment(IsMarkerLineComment(text));
     CommentText(text);
     Run.LineEndsInLineComment = true;
     LineCommentEndsLine();
+}
+
+// An include directive ("$I name", "$INCLUDE name"; "$I+" is a switch)
+// stands for the code it names.
+bool IncludesCode(std::string_view text) {
+    if (text.size() < 3 || text[0] != '$' || LowerChar(text[1]) != 'i') return false;
+    std::string_view rest = text.substr(2);
+    if (rest.size() > 6 && SameWord(rest.substr(0, 6), "NCLUDE")) rest.remove_prefix(6);
+    return rest[0] == ' ' || rest[0] == '\t';
+}
+
+// A comment between "=" and a type word leaves the word directly after "="
+// (AfterEquals), but not an include directive: in "= {$I values.inc} type"
+// the values came first.
+template <Action Write>
+void CommentPiece(std::string_view text) {
+    const bool afterEquals = AfterEquals();
+    Write(text);
+    if (afterEquals && !IncludesCode(text)) Run.EqualsMatch = CurrentMatchSerial();
 }
 
 void SpecialChar(std::string_view text) {
@@ -321,6 +357,27 @@ void IllegalChar(std::string_view text) {
     }
 }
 
+// A text block's opening quotes are a string token like any other: spaced,
+// indented and broken before as one. From them to its closing quotes every
+// character goes to the host as it stands: what follows a line end there
+// is the string's, not the line's indentation.
+void TextBlockOpen(std::string_view text) {
+    const std::size_t quotes = OpeningQuotes(text);
+    EmitText(text.substr(0, quotes), ClassString);
+    HostWriteText(text.substr(quotes, text.size() - quotes - 1), ClassString);  // blanks
+    HostWriteNewLine();
+    Run.TextBlockQuotes = std::uint32_t(quotes);
+    Run.TextBlockLine = ScannerLineNumber() - 1;  // the match took its line end
+}
+
+void TextBlockLineQuotes(std::string_view text) {
+    HostWriteText(text, ClassString);
+    if (ClosesTextBlock(text, Run.TextBlockQuotes)) {
+        Run.TextBlockQuotes = 0;
+        SetStartCondition(StartCode);
+    }
+}
+
 struct RuleAction {
     LexicalRule Rule;
     Action Run;
@@ -355,19 +412,19 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleSemicolon, Semicolon},
     {RuleVerbatimBegin, VerbatimBegin},
     {RuleVerbatimEnd, VerbatimEnd},
-    {RuleVerbatimText, VerbatimText},
+    {RuleVerbatimText, HostWrite<ClassLayout>},
     {RuleVerbatimNewLine, HostNewLine},
-    {RuleBraceCommentOpen, CommentOpen},
-    {RuleBraceCommentText, CommentText},
-    {RuleBraceCommentClose, CommentClose},
-    {RuleBraceCommentCloseEol, CommentCloseEol},
+    {RuleBraceCommentOpen, CommentPiece<CommentOpen>},
+    {RuleBraceCommentText, CommentPiece<CommentText>},
+    {RuleBraceCommentClose, CommentPiece<CommentClose>},
+    {RuleBraceCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleBraceCommentNewLine, HostNewLine},
-    {RuleParenCommentOpen, CommentOpen},
-    {RuleParenCommentText, CommentText},
-    {RuleParenCommentClose, CommentClose},
-    {RuleParenCommentCloseEol, CommentCloseEol},
+    {RuleParenCommentOpen, CommentPiece<CommentOpen>},
+    {RuleParenCommentText, CommentPiece<CommentText>},
+    {RuleParenCommentClose, CommentPiece<CommentClose>},
+    {RuleParenCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
-    {RuleLineComment, LineComment},
+    {RuleLineComment, CommentPiece<LineComment>},
     {RuleFormFeed, Nothing},  // the character is dropped
     {RuleSpecialChar, SpecialChar},
     {RuleIllegalChar, IllegalChar},
@@ -382,7 +439,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInterfaceHeritage, lookahead::InterfaceHeritage},
     {RuleOfObject, lookahead::OfObject},
     {RuleProcTypeColon, lookahead::ProcTypeColon},
-    {RuleDispinterface, lookahead::Dispinterface},
+    {RuleDispinterface, lookahead::ForeignClass},
     {RuleStrictPrivate, lookahead::StrictPrivate},
     {RuleStrictProtected, lookahead::StrictProtected},
     {RuleHelperType, lookahead::HelperType},
@@ -390,6 +447,12 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleInlineCode, lookahead::InlineCode},
     {RuleExternalWithoutBody, lookahead::TypeWithoutBody},
     {RuleTypeWordAsName, lookahead::TypeWordAsName},
+    {RuleTextBlockOpen, TextBlockOpen},
+    {RuleTextBlockLineQuotes, TextBlockLineQuotes},
+    {RuleTextBlockText, HostWrite<ClassString>},
+    {RuleTextBlockNewLine, HostNewLine},
+    {RuleForeignClass, lookahead::ForeignClass},
+    {RuleHeadingHeritage, lookahead::HeadingHeritage},
 };
 
 // A rule added to or removed from the rules file stops the build here
@@ -412,6 +475,9 @@ static_assert(std::size(kRuleActionList) == kRuleCount && EachRuleHasOneAction()
 static_assert(StartConditionAfter(RuleBlank) < 0 && StartConditionAfter(RuleNewLine) < 0 &&
               StartConditionAfter(RuleFormFeed) < 0);
 
+// Two start states per start condition of the rules file.
+static_assert(kStartStateCount == kStartStates);
+
 // WalkRuleActions calls the word's action without the start-condition step.
 static_assert(StartConditionAfter(RuleWord) < 0, "a word never changes the start condition");
 
@@ -430,7 +496,8 @@ void RuleActions(int rule) {
     if (rule < 1 || rule > kRuleCount) return;
     kActions[std::size_t(rule)](TokenText());
     // No action reads the start condition, and the change takes effect at
-    // the next match: after the action is as good as before it.
+    // the next match: after the action is as good as before it. (The close
+    // of a text block is its action's: only the count of quotes tells.)
     if (const int next = kStartConditionAfter[std::size_t(rule)]; next >= 0)
         SetStartCondition(std::int16_t(next));
 }

@@ -35,7 +35,7 @@ struct ScannerArrays {
 // that never scans does not zero them at its start.
 constexpr int kSingleTables = 4;
 struct SingleTables {
-    std::uint16_t Entries[kSingleTables][10 * 256];
+    std::uint16_t Entries[kSingleTables][kStartStates * 256];
 };
 
 // All of the scanner's state: fixed arrays, so that scanning allocates nothing.
@@ -78,6 +78,16 @@ struct ScannerState {
     char* TokenCopy = nullptr;  // TokenText kept apart from a push back
 
     char CurrentChar = 0;
+
+    // The line feeds in [AheadFrom, AheadEnd) when ScannerLineNumber last
+    // counted them, while AheadCounted: ReadMoreInput, ForgetBufferedInput
+    // and PushBack clear it, since the characters there may change. Asked
+    // once per output line, the count goes on from there instead of over the
+    // whole buffer again.
+    bool AheadCounted = false;
+    int AheadFrom = 0;
+    int AheadEnd = 0;
+    std::uint32_t AheadLineFeeds = 0;
     char LastMatchChar = 0;
     int AtLineStart = 0;
     int StartCondition = 0;
@@ -92,14 +102,14 @@ struct ScannerState {
     bool ActionSignal = false;
     std::int16_t ScanResult = 0;
 
-    // The single-character rules of the ten start states, with kQuietMatch
+    // The single-character rules of the start states, with kQuietMatch
     // added to the rules whose matches need no action; made for the
     // automaton SingleFor and the quiet rules SingleQuiet.
     // A run switches between a few sets of quiet rules (assembler keeps its
     // blanks), so the tables of the last few are kept.
     // A SingleTables block, each table filled whole before it is used; null
     // until the first Scan.
-    std::uint16_t (*Single)[10 * 256] = nullptr;
+    std::uint16_t (*Single)[kStartStates * 256] = nullptr;
     std::uint64_t SingleQuiet[kSingleTables] = {};
     const CompiledAutomaton* SingleFor = nullptr;
     int SingleCount = 0;  // tables made for SingleFor
@@ -151,6 +161,7 @@ void MakeArrays() {
 void ForgetBufferedInput() {
     MakeArrays();
     S.Cur = S.PieceEnd = S.DataEnd = S.TokenStart = kPushbackSize;
+    S.AheadCounted = false;
     S.TokenData = S.Buffer + kPushbackSize;
     S.TokenLength = 0;
 }
@@ -165,6 +176,7 @@ void ReadMoreInput(bool keepMatch) {
     std::memmove(S.Buffer + kPushbackSize - matchPart, S.Buffer + from,
                  std::size_t(matchPart + unread));
     if (keepMatch) S.TokenStart = kPushbackSize - matchPart;
+    S.AheadCounted = false;
     S.Cur = S.PieceEnd = kPushbackSize;
     S.DataEnd = kPushbackSize + unread;
     const std::size_t room = std::size_t(kPushbackSize + kDataSize - S.DataEnd);
@@ -580,7 +592,7 @@ const std::uint16_t* SingleCharacterTable(const CompiledAutomaton& a, std::uint6
     std::uint16_t entryOf[kMaxRuleNumber + 1];
     for (int rule = 0; rule <= kMaxRuleNumber; ++rule)
         entryOf[rule] = std::uint16_t(rule | (IsQuietRule(quiet, rule) ? kQuietMatch : 0));
-    for (int start = 0; start < 10; ++start) {
+    for (int start = 0; start < kStartStates; ++start) {
         const std::uint16_t* from = rules + start * 256;
         std::uint16_t* to = table + start * 256;
         for (int c = 0; c < 256; ++c) to[c] = entryOf[from[c]];
@@ -759,6 +771,7 @@ void PushBack(char c) {
         S.TokenData = S.TokenCopy;
     }
     S.Buffer[--S.Cur] = c;
+    S.AheadCounted = false;
 }
 
 void ScannerFatal(char letter) {
@@ -789,8 +802,15 @@ std::uint32_t ScannerLineNumber() {
     const std::uint32_t delivered = S.Input.LinesDelivered();
     if (S.InputEnded || !S.Buffer) return std::max<std::uint32_t>(delivered, 1);
     // Lines read ahead into the buffer are not reached yet.
-    const auto ahead = std::uint32_t(std::count(S.Buffer + S.Cur, S.Buffer + S.DataEnd, '\n'));
-    return delivered - ahead + 1;
+    const char* buffer = S.Buffer;
+    if (!S.AheadCounted || S.Cur < S.AheadFrom || S.AheadEnd != S.DataEnd)
+        S.AheadLineFeeds = std::uint32_t(std::count(buffer + S.Cur, buffer + S.DataEnd, '\n'));
+    else
+        S.AheadLineFeeds -= std::uint32_t(std::count(buffer + S.AheadFrom, buffer + S.Cur, '\n'));
+    S.AheadCounted = true;
+    S.AheadFrom = S.Cur;
+    S.AheadEnd = S.DataEnd;
+    return delivered - S.AheadLineFeeds + 1;
 }
 
 }  // namespace korvelin

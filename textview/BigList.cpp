@@ -1,6 +1,7 @@
 #include "BigList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -75,83 +76,93 @@ void TBigListBlock::Clear() {
     capacity_ = 0;
 }
 
-TBigList::TBigList() { blocks_[0] = std::make_unique<TBigListBlock>(); }
+TBigList::TBigList() {
+    blocks_.push_back(std::make_unique<TBigListBlock>());
+    starts_.push_back(0);
+}
 
 TBigList::~TBigList() = default;
 
-std::int32_t TBigList::Count() const {
-    std::int32_t count = 0;
-    for (int b = 0; b <= lastBlock_; ++b) count += blocks_[b]->Count();
-    return count;
-}
-
 std::int32_t TBigList::Capacity() const {
-    std::int32_t capacity = 0;
-    for (int b = 0; b <= lastBlock_; ++b) capacity += blocks_[b]->Capacity();
-    return capacity;
+    std::int64_t capacity = 0;
+    for (const auto& block : blocks_) capacity += block->Capacity();
+    return static_cast<std::int32_t>(std::min<std::int64_t>(capacity, INT32_MAX));
 }
 
 std::int32_t TBigList::Add(void* entry) {
+    if (count_ == INT32_MAX) throw EOutOfResources("Out of Memory at line " + std::to_string(count_));
     try {
-        blocks_[lastBlock_]->Add(entry);
-        return Count() - 1;
+        blocks_.back()->Add(entry);
+        return count_++;
     } catch (const EListError&) {
     } catch (const std::bad_alloc&) {
     }
     // The last block refused (full, or no memory to grow): open the next one.
-    if (lastBlock_ < kMaxBlocks - 1) {
-        try {
-            auto block = std::make_unique<TBigListBlock>();
-            block->Add(entry);
-            blocks_[++lastBlock_] = std::move(block);
-            return Count() - 1;
-        } catch (const std::bad_alloc&) {
-        }
+    try {
+        blocks_.reserve(blocks_.size() + 1);
+        starts_.reserve(starts_.size() + 1);
+        auto block = std::make_unique<TBigListBlock>();
+        block->Add(entry);
+        blocks_.push_back(std::move(block));
+        starts_.push_back(count_);
+        return count_++;
+    } catch (const std::bad_alloc&) {
     }
-    throw EOutOfResources("Out of Memory at line " + std::to_string(Count()));
+    throw EOutOfResources("Out of Memory at line " + std::to_string(count_));
 }
 
-TBigListBlock& TBigList::Locate(std::int32_t& index) const {
-    if (index >= Count()) throw ERangeError("TBigList Index out of bounds");
-    int b = 0;
-    while (index > blocks_[b]->Count() - 1) {
-        index -= blocks_[b]->Count();
-        ++b;
-    }
-    return *blocks_[b];
+std::size_t TBigList::Locate(std::int32_t& index) const {
+    if (index >= count_) throw ERangeError("TBigList Index out of bounds");
+    if (index < 0) return 0;
+    // The last block starting at or before index; empty blocks share their
+    // start with the next one and are passed over.
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+    const auto b = static_cast<std::size_t>(after - starts_.begin() - 1);
+    index -= starts_[b];
+    return b;
 }
 
 void* TBigList::Get(std::int32_t index) const {
-    TBigListBlock& block = Locate(index);
-    return block.Get(index);
+    const std::size_t b = Locate(index);
+    return blocks_[b]->Get(index);
 }
 
 void TBigList::Delete(std::int32_t index) {
-    TBigListBlock& block = Locate(index);
-    block.Delete(index);
+    const std::size_t b = Locate(index);
+    blocks_[b]->Delete(index);
+    --count_;
+    for (std::size_t later = b + 1; later < starts_.size(); ++later) --starts_[later];
+}
+
+void TBigList::RecountStarts() {
+    std::int32_t start = 0;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        starts_[b] = start;
+        start += blocks_[b]->Count();
+    }
+    count_ = start;
 }
 
 void TBigList::Pack() {
     blocks_[0]->Pack();
-    int b = 0;
-    for (; b < lastBlock_; ++b) blocks_[b]->TakeFrontOf(*blocks_[b + 1]);
+    std::size_t b = 0;
+    for (; b + 1 < blocks_.size(); ++b) blocks_[b]->TakeFrontOf(*blocks_[b + 1]);
     blocks_[b]->Pack();
 
-    int kept = 1;
-    for (int slot = 1; slot <= lastBlock_; ++slot) {
-        if (blocks_[slot]->Count() == 0) {
-            blocks_[slot].reset();
-        } else {
-            blocks_[kept++] = std::move(blocks_[slot]);
-        }
+    std::size_t kept = 1;
+    for (std::size_t slot = 1; slot < blocks_.size(); ++slot) {
+        if (blocks_[slot]->Count() != 0) blocks_[kept++] = std::move(blocks_[slot]);
     }
-    lastBlock_ = static_cast<std::int16_t>(kept - 1);
+    blocks_.resize(kept);
+    starts_.resize(kept);
+    RecountStarts();
 }
 
 void TBigList::Clear() {
-    for (int slot = 1; slot <= lastBlock_; ++slot) blocks_[slot].reset();
-    lastBlock_ = 0;
+    blocks_.resize(1);
+    starts_.resize(1);
     blocks_[0]->Clear();
+    count_ = 0;
 }
 
 }  // namespace korvelin

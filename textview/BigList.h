@@ -1,12 +1,13 @@
 #pragma once
 // TBigList: an ordered list of untyped entry references behind one 32-bit
-// index space, held in up to four blocks of at most 16368 entries each.
+// index space, held in a chain of blocks of at most 16368 entries each, as
+// many blocks as memory allows.
 //
 // The store never looks at its entries and never releases them: whoever adds
 // an entry owns it. A failed operation leaves the store as it was.
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvelin {
 
@@ -52,15 +53,14 @@ private:
 
 class TBigList {
 public:
-    static constexpr int kMaxBlocks = 4;
-
     TBigList();
     ~TBigList();
     TBigList(const TBigList&) = delete;
     TBigList& operator=(const TBigList&) = delete;
 
     // Returns the index of the new entry. EOutOfResources "Out of Memory at
-    // line <Count>" when no block takes it.
+    // line <Count>" when no block takes it: no memory for a block or its
+    // growth, or the 32-bit index space is used up.
     std::int32_t Add(void* entry);
     // ERangeError "TBigList Index out of bounds" at or above Count;
     // EListError "List index out of bounds" below 0.
@@ -73,21 +73,28 @@ public:
     // Releases all blocks but the first and empties that.
     void Clear();
 
-    // Recomputed from the blocks in use at every read.
-    std::int32_t Count() const;
+    std::int32_t Count() const { return count_; }
+    // Summed over the blocks in use at every read.
     std::int32_t Capacity() const;
 
-    // Index of the last block in use, 0 .. 3.
-    std::int16_t LastBlock() const { return lastBlock_; }
-    const TBigListBlock& Block(int slot) const { return *blocks_[slot]; }
+    // Index of the last block in use.
+    std::int32_t LastBlock() const { return static_cast<std::int32_t>(blocks_.size()) - 1; }
+    const TBigListBlock& Block(int slot) const { return *blocks_[static_cast<std::size_t>(slot)]; }
 
 private:
     // The block holding index, and the offset into it (negative indices stay
     // in block 0, which refuses them).
-    TBigListBlock& Locate(std::int32_t& index) const;
+    std::size_t Locate(std::int32_t& index) const;
+    // Each block's first index, after a change that moved entries between
+    // blocks.
+    void RecountStarts();
 
-    std::int16_t lastBlock_ = 0;
-    std::array<std::unique_ptr<TBigListBlock>, kMaxBlocks> blocks_;
+    // Block 0 is always there; an empty block in the chain is passed over.
+    std::vector<std::unique_ptr<TBigListBlock>> blocks_;
+    // starts_[b]: the index of block b's first entry; count_, all entries.
+    // Kept, so that locating a line among a million takes a binary search.
+    std::vector<std::int32_t> starts_;
+    std::int32_t count_ = 0;
 };
 
 }  // namespace korvelin

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ constexpr ScrollKey kScrollKeyTable[] = {
     {Qt::Key_Left, true, 0, 2},       // half a window left
     {Qt::Key_Right, true, 0, 3},      // half a window right
     {Qt::Key_Home, false, 0, 6},      // column 0
-    {Qt::Key_End, false, 0, 7},       // the last horizontal position
+    {Qt::Key_End, false, 0, -1},      // the end of the current line's text
     {Qt::Key_Up, false, 1, 0},        // one line up
     {Qt::Key_Down, false, 1, 1},      // one line down
     {Qt::Key_PageUp, false, 1, 2},    // one window up
@@ -75,8 +76,15 @@ enum : int {
     kTop = 6,
     kBottom = 7,
 };
+// The key table's own code, no window system's: ScrollToLineEnd.
+constexpr int kLineEnd = -1;
 
 constexpr int kFocusMargin = 2;
+// The gutter's bar beside a marked line, and the blank right of the numbers.
+constexpr int kMarkWidth = 4;
+constexpr int kGutterGap = 4;
+// A wheel's notch, in the units of QWheelEvent::angleDelta.
+constexpr int kWheelNotch = 120;
 // Lines between two calls of a load's progress.
 constexpr int kLinesPerProgress = 256;
 
@@ -92,6 +100,23 @@ void SetBarRange(QScrollBar* bar, std::int32_t range, std::int32_t page) {
 }
 
 }  // namespace
+
+// The strip left of the viewport that the gutter is drawn in; the view
+// paints it, since only the view knows its lines.
+class TBigTextGutter : public QWidget {
+public:
+    explicit TBigTextGutter(TBigText* view) : QWidget(view), view_(view) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        view_->PaintGutter(painter, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override { view_->setFocus(Qt::MouseFocusReason); event->accept(); }
+
+private:
+    TBigText* view_;
+};
 
 TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) {
     resize(320, 200);
@@ -118,6 +143,9 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent) {
             [this, horizontal] { HandleScroll(0, kThumbPosition, horizontal->sliderPosition()); });
     connect(vertical, &QAbstractSlider::sliderReleased, this,
             [this, vertical] { HandleScroll(1, kThumbPosition, vertical->sliderPosition()); });
+
+    gutter_ = new TBigTextGutter(this);
+    gutter_->hide();
 
     showTimer_ = new QTimer(this);
     showTimer_->setSingleShot(true);
@@ -194,6 +222,12 @@ void TBigText::FontChanged(QObject* /*sender*/) {
     // Metrics of the screen, whether or not the view is on it yet.
     const QFontMetrics metrics(font_);
     charWidth_ = std::max(1, metrics.averageCharWidth());
+    // Columns lie CharWidth pixels apart, but a glyph's advance has a
+    // fraction (7.2 pixels), which over a long line adds up to many columns:
+    // the lines are drawn with their characters moved together by it.
+    drawnFont_ = font_;
+    drawnFont_.setLetterSpacing(QFont::AbsoluteSpacing,
+                                charWidth_ - QFontMetricsF(font_).horizontalAdvance(QLatin1Char('x')));
     lineHeight_ = std::max(1, metrics.height() + metrics.leading());
     RecalcRange();
     viewport()->update();
@@ -201,11 +235,11 @@ void TBigText::FontChanged(QObject* /*sender*/) {
 
 void TBigText::RecalcRange() {
     if (!HasWindow()) return;
+    LayOutGutter();
     const QSize client = viewport()->size();
     visibleColumns_ = client.width() / charWidth_;
     visibleLines_ = client.height() / lineHeight_;
-    // Room for lines of the full 255 characters, whatever the lines hold.
-    horzRange_ = std::max(0, kMaxLineLength - visibleColumns_);
+    horzRange_ = std::max(0, longestLine_ - visibleColumns_);
     vertRange_ = std::max(0, textList_.Count() - visibleLines_);
     ScrollTo(std::min(horzPos_, horzRange_), std::min(vertPos_, vertRange_));
     UpdateScrollBars();
@@ -240,7 +274,10 @@ void TBigText::MoveTo(std::int32_t x, std::int32_t y, bool movePixels) {
     // The bars follow whatever ScrollBars says; a hidden bar keeps its value.
     if (y != oldY) verticalScrollBar()->setValue(y);
     if (x != oldX) horizontalScrollBar()->setValue(x);
+    if (y != oldY) emit VertPosChanged(y);
+    // A deferred show repaints the gutter with the rest at the frame's end.
     if (!movePixels) return;
+    if (y != oldY && gutter_->isVisible()) gutter_->update();
 
     FlushDeferredShow();
     QWidget* client = viewport();
@@ -279,6 +316,7 @@ void TBigText::FlushDeferredShow() {
     horizontalScrollBar()->setUpdatesEnabled(true);
     verticalScrollBar()->setUpdatesEnabled(true);
     viewport()->update();
+    gutter_->update();
 }
 
 void TBigText::HandleScroll(std::int32_t bar, std::int32_t code, std::int32_t pos) {
@@ -329,11 +367,21 @@ void TBigText::scrollContentsBy(int, int) {}
 
 // --- lines ------------------------------------------------------------------
 
-void TBigText::AddLine(std::string_view text, bool show) { AddColoredLine(text, foreColor_, backColor_, show); }
+void TBigText::AddLine(std::string_view text, bool show, bool cut) {
+    AddLineOf(text, foreColor_, backColor_, show, cut);
+}
 
-bool TBigText::StoreLine(std::string_view text, TColor foreColor, TColor backColor) {
-    std::size_t length = std::min<std::size_t>(text.size(), kMaxLineLength);
-    length = std::min(length, text.substr(0, length).find('\0'));
+bool TBigText::StoreLine(std::string_view text, TColor foreColor, TColor backColor, bool cut) {
+    text = text.substr(0, text.find('\0'));
+    if (text.size() > std::size_t(kMaxLineLength)) {
+        // Cut where a character starts, so that a UTF-8 line stays UTF-8.
+        std::size_t length = kMaxLineLength;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+        if (length == 0) length = kMaxLineLength;
+        text = text.substr(0, length);
+        cut = true;
+    }
+    const std::size_t length = text.size();
     char* copy = new (std::nothrow) char[length + 1];
     if (copy == nullptr) return false;
     std::memcpy(copy, text.data(), length);
@@ -346,10 +394,12 @@ bool TBigText::StoreLine(std::string_view text, TColor foreColor, TColor backCol
     }
     // The text is taken back when its record cannot be stored, so the two
     // stores stay in step.
-    auto* attributes = new (std::nothrow) TTextAttributes{foreColor, backColor, taLeftJustify, 0};
+    auto* attributes = new (std::nothrow) TTextAttributes{foreColor, backColor, taLeftJustify, 0, false, cut};
     if (attributes != nullptr) {
         try {
             attrList_.Add(attributes);
+            // The mark of a cut line takes a column after the text.
+            longestLine_ = std::max(longestLine_, static_cast<std::int32_t>(length) + (cut ? 1 : 0));
             return true;
         } catch (const EOutOfResources&) {
             delete attributes;
@@ -376,6 +426,10 @@ void TBigText::Purge() {
 }
 
 void TBigText::AddColoredLine(std::string_view text, TColor foreColor, TColor backColor, bool show) {
+    AddLineOf(text, foreColor, backColor, show, false);
+}
+
+void TBigText::AddLineOf(std::string_view text, TColor foreColor, TColor backColor, bool show, bool cut) {
     if (maxLines_ != 0) {
         const std::int32_t count = textList_.Count();
         if (count >= maxLines_ || count > kLineLimitWithMaxLines) {
@@ -383,11 +437,11 @@ void TBigText::AddColoredLine(std::string_view text, TColor foreColor, TColor ba
             Purge();
         }
     }
-    if (!StoreLine(text, foreColor, backColor)) {
+    if (!StoreLine(text, foreColor, backColor, cut)) {
         bool stored = false;
         if (purgeLines_ != 0) {
             Purge();
-            stored = StoreLine(text, foreColor, backColor);
+            stored = StoreLine(text, foreColor, backColor, cut);
         }
         if (!stored) throw EOutOfResources("Out of Memory at line " + std::to_string(textList_.Count()));
     }
@@ -409,6 +463,7 @@ void TBigText::AddColoredLine(std::string_view text, TColor foreColor, TColor ba
     if (horzPos_ == 0 && vertPos_ == vertRange_) {
         // All lines fit: the new line is in its own row and nothing moves.
         viewport()->repaint(line);
+        if (gutter_->isVisible()) gutter_->update(0, line.top(), gutter_->width(), line.height());
     } else {
         // Usually one line up: the move uncovers the new line's row, which
         // is painted before ScrollTo returns.
@@ -427,8 +482,10 @@ void TBigText::Clear() {
     ReleaseLines();
     textList_.Clear();
     attrList_.Clear();
+    longestLine_ = 0;
     RecalcRange();
     viewport()->update();
+    gutter_->update();
 }
 
 namespace {
@@ -466,9 +523,13 @@ void TBigText::LoadLines(TextFileLines& file, const std::function<void()>& progr
         std::string line;
         int sinceProgress = 0;
         while (file.Next(line)) {
-            std::string expanded = ExpandTabs(line);
-            expanded.erase(std::find(expanded.begin(), expanded.end(), '\0'), expanded.end());
-            AddColoredLine(expanded, clWindowText, clWindow, false);
+            bool dropped = false;
+            std::string expanded = ExpandTabs(line, &dropped);
+            const auto nul = std::find(expanded.begin(), expanded.end(), '\0');
+            // What follows a NUL is not shown, so its loss is no cut.
+            const bool cut = nul == expanded.end() && (dropped || file.LineCut());
+            expanded.erase(nul, expanded.end());
+            AddLineOf(expanded, clWindowText, clWindow, false, cut);
             if (progress && ++sinceProgress == kLinesPerProgress) {
                 sinceProgress = 0;
                 progress();
@@ -478,10 +539,12 @@ void TBigText::LoadLines(TextFileLines& file, const std::function<void()>& progr
         // The lines read so far stay, and the bars must reach them.
         RecalcRange();
         viewport()->update();
+        gutter_->update();
         throw;
     }
     RecalcRange();
     viewport()->update();
+    gutter_->update();
 }
 
 // --- selection and copying ---------------------------------------------------
@@ -578,7 +641,11 @@ void TBigText::keyPressEvent(QKeyEvent* event) {
     const bool ctrlOnly = held == Qt::ControlModifier;
     for (const ScrollKey& row : kScrollKeyTable) {
         if (row.key == event->key() && row.ctrl == ctrlOnly) {
-            HandleScroll(row.bar, row.code, 0);
+            if (row.code == kLineEnd) {
+                ScrollToLineEnd();
+            } else {
+                HandleScroll(row.bar, row.code, 0);
+            }
             event->accept();
             return;
         }
@@ -663,7 +730,7 @@ void TBigText::paintEvent(QPaintEvent* event) {
     const std::int32_t count = std::min(textList_.Count(), attrList_.Count());
     const std::int32_t first = std::max(vertPos_, vertPos_ + dirty.top() / lineHeight_);
     const std::int32_t last = std::min(vertPos_ + visibleLines_, vertPos_ + dirty.bottom() / lineHeight_);
-    QFont lineFont = font_;
+    QFont lineFont = drawnFont_;
     const std::int32_t selFirst = SelectionFirst();
     const std::int32_t selLast = SelectionLast();
     for (std::int32_t i = first; i < count && i <= last; ++i) {
@@ -690,8 +757,166 @@ void TBigText::paintEvent(QPaintEvent* event) {
         } else {
             flags |= Qt::AlignLeft;
         }
-        painter.drawText(rect, flags, DisplayText(text));
+        QRect drawn;
+        painter.drawText(rect, flags, DisplayText(text), &drawn);
+        if (attributes.Cut) {
+            // Where the line was cut: the rest of it is not held.
+            painter.setPen(colors.color(QPalette::Highlight));
+            painter.drawText(QRect(drawn.right() + 1, rect.top(), charWidth_ * 2, lineHeight_),
+                             Qt::TextSingleLine | Qt::AlignTop | Qt::AlignLeft, QStringLiteral("\u00BB"));
+        }
     }
+}
+
+// --- the gutter ---------------------------------------------------------------
+
+int TBigText::GutterWidth() const {
+    if (!lineNumbers_ && !showMarks_) return 0;
+    int width = kMarkWidth + kGutterGap;
+    if (lineNumbers_) {
+        const int digits = static_cast<int>(std::to_string(std::max(Count(), 1)).size());
+        width += std::max(digits, 3) * charWidth_;
+    }
+    return width;
+}
+
+void TBigText::LayOutGutter() {
+    const int width = GutterWidth();
+    const QMargins margins = viewportMargins();
+    if (margins.left() != kFocusMargin + width) {
+        setViewportMargins(kFocusMargin + width, kFocusMargin, kFocusMargin, kFocusMargin);
+    }
+    gutter_->setVisible(width > 0);
+    if (width > 0) gutter_->setGeometry(kFocusMargin, kFocusMargin, width, viewport()->height());
+}
+
+void TBigText::SetLineNumbers(bool value) {
+    if (value == lineNumbers_) return;
+    lineNumbers_ = value;
+    RecalcRange();
+    gutter_->update();
+}
+
+void TBigText::SetShowMarks(bool value) {
+    if (value == showMarks_) return;
+    showMarks_ = value;
+    RecalcRange();
+    gutter_->update();
+}
+
+void TBigText::SetLineMarked(std::int32_t index, bool marked) {
+    auto* attributes = static_cast<TTextAttributes*>(attrList_.Get(index));
+    if (attributes->Marked == marked) return;
+    attributes->Marked = marked;
+    if (showMarks_ && index >= vertPos_ && index <= vertPos_ + visibleLines_) gutter_->update();
+}
+
+void TBigText::PaintGutter(QPainter& painter, const QRect& dirty) const {
+    const QPalette& colors = palette();
+    painter.fillRect(dirty, colors.color(QPalette::Button));
+    painter.setFont(font_);
+    painter.setPen(colors.color(QPalette::ButtonText));
+    const int numbersRight = gutter_->width() - kMarkWidth - kGutterGap;
+    const std::int32_t count = std::min(textList_.Count(), attrList_.Count());
+    for (std::int32_t i = vertPos_ + dirty.top() / lineHeight_; i < count && i <= vertPos_ + visibleLines_; ++i) {
+        const int top = (i - vertPos_) * lineHeight_;
+        if (top > dirty.bottom()) break;
+        if (lineNumbers_) {
+            painter.drawText(QRect(0, top, numbersRight, lineHeight_), Qt::AlignRight | Qt::AlignTop,
+                             QString::number(i + 1));
+        }
+        if (showMarks_ && LineAttributes(i).Marked) {
+            painter.fillRect(QRect(gutter_->width() - kMarkWidth, top, kMarkWidth, lineHeight_),
+                             colors.color(QPalette::Active, QPalette::Highlight));
+        }
+    }
+}
+
+// --- moving about ---------------------------------------------------------------
+
+void TBigText::ScrollToLineEnd() {
+    const std::int32_t count = Count();
+    if (count <= 0) return;
+    const auto columns = [this](std::int32_t i) {
+        return static_cast<std::int32_t>(DisplayText(LineText(i)).size()) + (LineAttributes(i).Cut ? 1 : 0);
+    };
+    std::int32_t width = 0;
+    if (HasSelection()) {
+        width = columns(selCaret_);
+    } else {
+        for (std::int32_t i = vertPos_; i < count && i < vertPos_ + std::max(visibleLines_, 1); ++i)
+            width = std::max(width, columns(i));
+    }
+    ScrollTo(std::max(0, width - visibleColumns_), vertPos_);
+}
+
+std::int32_t TBigText::NextMarkedRun(std::int32_t from, bool forward) const {
+    const std::int32_t count = Count();
+    if (count <= 0) return -1;
+    if (forward) {
+        // Before the first line, a run at the first line is the next.
+        std::int32_t i = std::max(from, 0);
+        while (from >= 0 && i < count && LineMarked(i)) ++i;
+        while (i < count && !LineMarked(i)) ++i;
+        return i < count ? i : -1;
+    }
+    std::int32_t i = std::min(from, count) - 1;
+    while (i >= 0 && !LineMarked(i)) --i;
+    if (i < 0) return -1;
+    while (i > 0 && LineMarked(i - 1)) --i;
+    return i;
+}
+
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::int32_t TBigText::FindText(const QString& text, std::int32_t from) const {
+    const std::int32_t count = Count();
+    if (count <= 0 || text.isEmpty()) return -1;
+    // ASCII reads the same in UTF-8 and in Windows-1252, so an ASCII text is
+    // looked for in the stored bytes, without decoding every line.
+    bool ascii = true;
+    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    const std::string needle = text.toLower().toStdString();
+    from = std::clamp(from, 0, count - 1);
+    for (std::int32_t n = 0; n < count; ++n) {
+        const std::int32_t i = (from + n) % count;
+        bool found;
+        if (ascii) {
+            const std::string_view line = LineText(i);
+            found = std::search(line.begin(), line.end(), needle.begin(), needle.end(),
+                                [](char a, char b) { return FoldAscii(a) == b; }) != line.end();
+        } else {
+            found = DisplayText(LineText(i)).contains(text, Qt::CaseInsensitive);
+        }
+        if (found) return i;
+    }
+    return -1;
+}
+
+void TBigText::ShowLine(std::int32_t index) {
+    const std::int32_t count = Count();
+    if (count <= 0) return;
+    index = std::clamp(index, 0, count - 1);
+    SelectLines(index, index);
+    // A line brought from out of view stands a third down, with some of
+    // what comes before it in sight.
+    if (index < vertPos_ || index >= vertPos_ + visibleLines_) ScrollTo(horzPos_, index - visibleLines_ / 3);
+}
+
+void TBigText::wheelEvent(QWheelEvent* event) {
+    QPoint delta = event->angleDelta();
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
+    wheelRest_ += delta;
+    const int steps = QApplication::wheelScrollLines();
+    const int across = wheelRest_.x() / kWheelNotch;
+    const int down = wheelRest_.y() / kWheelNotch;
+    wheelRest_ -= QPoint(across, down) * kWheelNotch;
+    if (across != 0 || down != 0) ScrollTo(horzPos_ - across * steps, vertPos_ - down * steps);
+    event->accept();
 }
 
 }  // namespace korvelin

@@ -1,8 +1,8 @@
 #pragma once
-// TBigText: a scrolling view of up to 65472 single-line texts of at most 255
-// bytes, each with its own colours. It draws only the lines in view, scrolls
-// by whole lines and by character columns, and takes the keyboard for
-// scrolling.
+// TBigText: a scrolling view of as many single-line texts as memory holds,
+// each with its own colours. It draws only the lines in view, scrolls by
+// whole lines and by character columns, and takes the keyboard for
+// scrolling. A gutter at its left may show line numbers and marked lines.
 //
 // Texts are byte strings as read from a source file; they are shown as UTF-8
 // where they are valid UTF-8 and as Windows-1252 otherwise, and stored as
@@ -10,12 +10,14 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "BigList.h"
+#include "LineLength.h"
 #include "TextAttributes.h"
 
 class QContextMenuEvent;
@@ -23,12 +25,15 @@ class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 class QResizeEvent;
 class QTimer;
+class QWheelEvent;
 
 namespace korvelin {
 
 class TextFileLines;
+class TBigTextGutter;
 
 enum TScrollStyle : std::uint8_t { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
 
@@ -36,7 +41,9 @@ class TBigText : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr std::int32_t kMaxLineLength = 255;
+    // A longer line keeps its first kMaxLineLength bytes and shows a "»"
+    // where it is cut.
+    static constexpr std::int32_t kMaxLineLength = static_cast<std::int32_t>(::korvelin::kMaxLineLength);
 
     // Width 320, height 200, font "Courier", no line limit, 200 lines purged,
     // black on white, vertical scroll bar.
@@ -48,9 +55,10 @@ public:
     // once, or, when lines come faster than a screen frame, with the others
     // of that frame by one repaint at its end. Without show, ranges,
     // positions and scroll bars wait for the next recalc.
-    void AddLine(std::string_view text, bool show);
-    // As AddLine with the given colours. Text beyond 255 bytes or from a NUL
-    // on is not stored. At MaxLines (or above 32000 lines when MaxLines is
+    // cut: the text given already lost its end, which the view marks.
+    void AddLine(std::string_view text, bool show, bool cut = false);
+    // As AddLine with the given colours. Text beyond kMaxLineLength bytes or
+    // from a NUL on is not stored. At MaxLines (or above 32000 lines when MaxLines is
     // set) the oldest PurgeLines lines are dropped first, or ERangeError
     // "Maximum line count at line <n>" raised when PurgeLines is 0. When the
     // stores are full the oldest lines are dropped and the add retried;
@@ -60,7 +68,7 @@ public:
     void Clear();
     // Replaces the lines by those of a text file: lines end at CR LF, CR or
     // LF, Ctrl-Z ends the file, tabs are expanded to columns 8, 16, ..., a
-    // line keeps its first 255 characters and is cut at a NUL. EInOutError
+    // line keeps its first kMaxLineLength characters and is cut at a NUL. EInOutError
     // naming the file when it cannot be opened or read; the lines read so far
     // stay. The wait cursor shows on the view during the load.
     void LoadFromFile(const std::string& fileName);
@@ -71,7 +79,8 @@ public:
     std::int32_t Count() const;
 
     // Recomputes the visible columns and lines and the ranges from the
-    // viewport and the font, clamps the positions and updates the bars.
+    // viewport and the font, clamps the positions and updates the bars. The
+    // horizontal range reaches the end of the longest line held.
     void RecalcRange();
     void UpdateScrollBars();
     // Clamps to the ranges, moves the pixels and paints the uncovered strip
@@ -83,10 +92,38 @@ public:
     void HandleScroll(std::int32_t bar, std::int32_t code, std::int32_t pos);
     // Takes the metrics of Font, recalcs and repaints everything.
     void FontChanged(QObject* sender = nullptr);
+    // Scrolls sideways so that the current line's text ends in view: the
+    // caret line, or without one the longest line in view (End).
+    void ScrollToLineEnd();
+
+    // The gutter: line numbers from 1, and a bar in the highlight colour
+    // beside each marked line. Both off at first; with both off there is
+    // no gutter.
+    bool LineNumbers() const { return lineNumbers_; }
+    void SetLineNumbers(bool value);
+    bool ShowMarks() const { return showMarks_; }
+    void SetShowMarks(bool value);
+    // Line index as for LineText.
+    void SetLineMarked(std::int32_t index, bool marked);
+    bool LineMarked(std::int32_t index) const { return LineAttributes(index).Marked; }
+    // The first line of the next run of marked lines after the one at from
+    // (forward), or of the run before from; -1 when there is none.
+    std::int32_t NextMarkedRun(std::int32_t from, bool forward) const;
+    // The first line from from on, wrapping round to the start, whose shown
+    // text holds text, letter case aside; -1 when none does.
+    std::int32_t FindText(const QString& text, std::int32_t from) const;
+    // Selects the line and scrolls it into view.
+    void ShowLine(std::int32_t index);
+    // The caret line, or the first line in view without a selection.
+    std::int32_t CurrentLine() const { return HasSelection() ? selCaret_ : vertPos_; }
+    // The widest line held, in columns (bytes).
+    std::int32_t LongestLine() const { return longestLine_; }
 
     // Published properties.
     const QFont& Font() const { return font_; }
     void SetFont(const QFont& font);  // copied into the view's own font
+    // Font with its characters CharWidth apart: what the lines are drawn in.
+    const QFont& DrawnFont() const { return drawnFont_; }
     std::uint16_t MaxLines() const { return maxLines_; }
     void SetMaxLines(std::uint16_t value) { maxLines_ = value; }
     std::uint16_t PurgeLines() const { return purgeLines_; }
@@ -137,6 +174,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The first line in view moved, by the user or by code.
+    void VertPosChanged(std::int32_t vertPos);
+
 protected:
     TBigList& TextList() { return textList_; }
     TBigList& AttrList() { return attrList_; }
@@ -146,6 +187,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Shift turns the wheel sideways; a tilt wheel scrolls sideways itself.
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -155,7 +198,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TBigTextGutter;
+
     bool HasWindow() const;
+    // Adds the line; cut tells that the given text already lost its end.
+    void AddLineOf(std::string_view text, TColor foreColor, TColor backColor, bool show, bool cut);
+    int GutterWidth() const;
+    // Makes room for the gutter as its width changes with the line count.
+    void LayOutGutter();
+    void PaintGutter(QPainter& painter, const QRect& dirty) const;
     // Sets the positions and the bars; with movePixels the viewport's
     // pixels follow at once, otherwise a deferred repaint shows them.
     void MoveTo(std::int32_t x, std::int32_t y, bool movePixels);
@@ -169,7 +220,7 @@ private:
     void Purge();
     // Adds the text and its record to the stores, both or neither; false
     // when a store refuses or memory runs out.
-    bool StoreLine(std::string_view text, TColor foreColor, TColor backColor);
+    bool StoreLine(std::string_view text, TColor foreColor, TColor backColor, bool cut);
     QColor Background() const;
     void ReleaseLines();
     // Lines handed over by LoadFromFile and LoadFromText.
@@ -181,6 +232,7 @@ private:
     QRect RowRect(std::int32_t row) const;
 
     QFont font_;
+    QFont drawnFont_;  // font_ with its characters CharWidth apart
     std::uint16_t maxLines_ = 0;
     std::uint16_t purgeLines_ = 200;
     TColor foreColor_ = clBlack;
@@ -203,6 +255,12 @@ private:
 
     TColor color_ = clWindow;
     bool parentColor_ = false;
+
+    std::int32_t longestLine_ = 0;
+    bool lineNumbers_ = false;
+    bool showMarks_ = false;
+    TBigTextGutter* gutter_ = nullptr;
+    QPoint wheelRest_;  // wheel turns not yet a whole step
 
     QElapsedTimer lastShownAtOnce_;
     QTimer* showTimer_ = nullptr;

@@ -32,6 +32,10 @@ struct TTextAttributes {
     TColor BackColor = clWhite;
     std::uint8_t Alignment = taLeftJustify;
     TFontStyles Style = 0;
+    bool Marked = false;  // a bar in the margin, where the view shows marks
+    bool Cut = false;     // the line had more than the view keeps
 };
+// The two flags live in what was padding: a line costs what it did.
+static_assert(sizeof(TTextAttributes) == 12);
 
 }  // namespace korvelin

@@ -73,12 +73,15 @@ bool TextFileLines::Translate() {
 
 bool TextFileLines::Next(std::string& line) {
     line.clear();
+    cut_ = false;
     // Every line of the translation ends with its LF.
     for (;;) {
         if (line_ == lineEnd_ && !Translate()) return false;
         const auto* lf = static_cast<const char*>(std::memchr(line_, '\n', std::size_t(lineEnd_ - line_)));
         const char* stop = lf ? lf : lineEnd_;
-        line.append(line_, std::min(std::size_t(stop - line_), kMaxLine - line.size()));
+        const std::size_t taken = std::min(std::size_t(stop - line_), kMaxLine - line.size());
+        line.append(line_, taken);
+        if (taken < std::size_t(stop - line_)) cut_ = true;
         line_ = stop;
         if (lf) {
             ++line_;

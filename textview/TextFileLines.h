@@ -2,18 +2,19 @@
 // The lines of a text file, as the input view reads them.
 //
 // The lines follow the DOS line rules (dos_lines.h). A line keeps its first
-// 255 characters; the rest of it is skipped.
+// kMaxLineLength characters; the rest of it is skipped.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "LineLength.h"
 #include "dos_lines.h"
 
 namespace korvelin {
 
 class TextFileLines {
 public:
-    static constexpr std::size_t kMaxLine = 255;
+    static constexpr std::size_t kMaxLine = kMaxLineLength;
 
     // Opens the file by its full name. EInOutError "Cannot open file <name>:
     // <reason>" when it cannot be opened or is a directory.
@@ -27,6 +28,8 @@ public:
     // The next line into line; false at the end of the file. EInOutError
     // "Cannot read file <name>: <reason>" when reading fails.
     bool Next(std::string& line);
+    // Whether the line Next gave last had more characters than it kept.
+    bool LineCut() const { return cut_; }
 
 private:
     bool Fill();       // reads the file into buffer_; false at its end
@@ -36,7 +39,8 @@ private:
 
     std::string fileName_;
     int fd_ = -1;
-    bool exhausted_ = false;     // the file's physical end seen, or text in memory
+    bool exhausted_ = false;
+    bool cut_ = false;     // the file's physical end seen, or text in memory
     DosLineSplitter splitter_;
     const char* cur_ = nullptr;  // input not yet translated: read into buffer_, or in memory
     const char* end_ = nullptr;

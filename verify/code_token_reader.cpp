@@ -241,6 +241,35 @@ const char* SkipString(const char* p, const char* end) {
     return closed;
 }
 
+// The quotes in the run that starts at p.
+std::size_t QuoteRun(const char* p, const char* end) {
+    const char* q = p;
+    while (q < end && *q == '\'') ++q;
+    return std::size_t(q - p);
+}
+
+const char* SkipBlanksOnLine(const char* p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    return p;
+}
+
+// The end of the text block that opens at p, or nullptr when none opens
+// there; end when it never closes.
+const char* SkipTextBlock(const char* p, const char* end) {
+    const std::size_t quotes = QuoteRun(p, end);
+    if (quotes < 3 || quotes % 2 == 0) return nullptr;
+    const char* q = SkipBlanksOnLine(p + quotes, end);
+    if (q == end || !IsLineEnd(*q)) return nullptr;
+    while (q < end) {
+        q = FindLineEnd(q, end);
+        if (q == end) break;
+        q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+        const char* first = SkipBlanksOnLine(q, end);
+        if (QuoteRun(first, end) == quotes) return first + quotes;
+    }
+    return end;
+}
+
 }  // namespace
 
 bool IsWord(const CodeToken& t, std::string_view word) {
@@ -356,6 +385,12 @@ const char* CodeTokenReader::SkipPast(const char* from, std::string_view closer)
                 }
                 break;
             case '\'':
+                if (const char* block = next == '\'' ? SkipTextBlock(p_, end_) : nullptr) {
+                    t.Kind = TokenKind::TextBlock;
+                    stop = block;
+                    CountLines(p_, stop);
+                    break;
+                }
                 t.Kind = TokenKind::String;
                 stop = SkipString(p_, end_);
                 break;
@@ -688,10 +723,28 @@ bool ReadWhileSame(CodeTokenReader& x, CodeTokenReader& y, TokenPair& at, std::s
     }
 }
 
+std::optional<TextOffsets> DifferenceBesideLineEnds(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsLineEnd(a[i]) && IsLineEnd(b[j])) {
+            i += (a[i] == '\r' && i + 1 < a.size() && a[i + 1] == '\n') ? 2 : 1;
+            j += (b[j] == '\r' && j + 1 < b.size() && b[j + 1] == '\n') ? 2 : 1;
+        } else if (a[i] == b[j]) {
+            ++i;
+            ++j;
+        } else {
+            return TextOffsets{i, j};
+        }
+    }
+    if (i == a.size() && j == b.size()) return std::nullopt;
+    return TextOffsets{i, j};
+}
+
 bool SameToken(const CodeToken& a, const CodeToken& b) {
     if (a.Kind != b.Kind || a.BlankBefore != b.BlankBefore) return false;
     switch (a.Kind) {
         case TokenKind::String: return a.Text == b.Text;
+        case TokenKind::TextBlock: return !DifferenceBesideLineEnds(a.Text, b.Text);
         case TokenKind::Directive: return SameNormalised(a.Text, b.Text);
         case TokenKind::LineEnd: return true;
         default: return FoldedEqual(a.Text, b.Text);

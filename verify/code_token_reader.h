@@ -76,8 +76,16 @@ private:
     CodeToken heldToken_;
 };
 
+// Where two texts first differ when a line end (CR LF, CR or LF) reads as
+// any other: the offset in each; none when they read the same.
+struct TextOffsets {
+    std::size_t A = 0, B = 0;
+};
+std::optional<TextOffsets> DifferenceBesideLineEnds(std::string_view a, std::string_view b);
+
 // Whether two tokens read the same: case folded but in strings and
-// directives, blanks in directives normalised.
+// directives, blanks in directives normalised, line ends in text blocks
+// read alike.
 bool SameToken(const CodeToken& a, const CodeToken& b);
 
 }  // namespace korvelin::verify

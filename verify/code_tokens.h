@@ -6,7 +6,11 @@
 //   which are tokens with their blanks normalised. "{ }" comments do not
 //   nest; "//" runs to the line end.
 // - A string is the longest quoted text that closes on its line; a quote that
-//   closes none is a token alone.
+//   closes none is a token alone. A text block (Delphi's multi-line string:
+//   an odd number of quotes, three or more, ending their line, up to the
+//   first line whose first non-blank characters are as many quotes, and no
+//   more) is one token, compared byte for byte but for its line ends; one
+//   that never closes runs to the end of the text.
 // - Identifiers ("&name" too), numbers (decimal with fraction and exponent,
 //   "$hex", "&octal", "%binary"), "#" character codes, the two-character
 //   symbols := <= >= <> .. (. .) += -= *= /= << >> >< ** @@, "..." and every
@@ -30,6 +34,7 @@ enum class TokenKind : std::uint8_t {
     Word,        // identifier or reserved word, "&name" included
     Number,      // decimal, $hex, &octal, %binary, #code
     String,      // quoted, quotes included
+    TextBlock,   // a multi-line string, from its opening to its closing quotes
     Directive,   // "{$...}" or "(*$...*)", delimiters included
     Symbol,      // one of the two-character symbols or one other byte
     LineEnd,     // only in assembler

@@ -2,6 +2,7 @@
 // creation, the small windows, and the end of the message loop.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,12 +56,15 @@ TEST_F(Forms, RangeErrorInTheSettingsIsShownAndTheWindowCreated) {
     EXPECT_NE(FrmDebug, nullptr);
 }
 
+// The user's configuration directory ($XDG_CONFIG_HOME) then holds the file.
 TEST_F(Forms, UnwritableProgramDirectoryAtFirstStart) {
     ProgramDirectory = Dir->filePath(QStringLiteral("missing")) + QLatin1Char('/');
     Start();
-    EXPECT_EQ(Errors, QStringList{"Unable to write to " + ProgramDirectory + "Korvelin.INI"});
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_EQ(FrmMain->frameGeometry(), QRect(351, 124, 526, 341));
     EXPECT_EQ(FrmMain->CurrentOptions, korvelin::FormatOptions{});
+    EXPECT_TRUE(QFileInfo::exists(Dir->filePath(QStringLiteral("korvelin/Korvelin.INI"))));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDirectory));
 }
 
 TEST_F(Forms, DebugWindowAsDesigned) {
@@ -69,6 +73,14 @@ TEST_F(Forms, DebugWindowAsDesigned) {
     EXPECT_EQ(FrmDebug->size(), QSize(388, 179));
     EXPECT_EQ(FrmDebug->MmoDebug->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(FrmDebug->MmoDebug->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(FrmDebug->MmoDebug->isReadOnly());
+    // Made larger, the memo grows with it.
+    FrmDebug->resize(700, 500);
+    FrmDebug->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FrmDebug->size(), QSize(700, 500));
+    EXPECT_GT(FrmDebug->MmoDebug->height(), 400);
+    FrmDebug->hide();
     CloseNextModal([] { FrmDebug->reject(); });
     FrmMain->Debug1->trigger();
     EXPECT_FALSE(FrmDebug->isVisible());

@@ -7,11 +7,15 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <cerrno>
+#include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "SettingsLocation.h"
 #include "file_replacement.h"
 #include "errors.h"
 
@@ -44,6 +48,15 @@ public:
     void SetWindowTop(int v) override { Apply("top", v); Top = v; }
     FormatOptions& Options() override { return Current; }
     const FormatOptions& Options() const override { return Current; }
+    // How the code is shown: kept, not logged.
+    int Zoom() const override { return CodeZoom; }
+    void SetZoom(int zoom) override { CodeZoom = zoom; }
+    int SplitterPosition() const override { return Splitter; }
+    void SetSplitterPosition(int perMille) override { Splitter = perMille; }
+    bool SyncScroll() const override { return Sync; }
+    void SetSyncScroll(bool on) override { Sync = on; }
+    int CodeZoom = 0, Splitter = 500;
+    bool Sync = true;
 
 private:
     void Apply(const char* key, const std::string& value) { Applied.push_back(std::string(key) + "=" + value); }
@@ -62,6 +75,9 @@ constexpr const char* kFirstStartFile =
     "height=341\n"
     "Left=351\n"
     "top=124\n"
+    "Zoom=0\n"
+    "Splitter=500\n"
+    "SyncScroll=1\n"
     "\n"
     "\n"
     "[Options]\n"
@@ -147,10 +163,13 @@ TEST_F(Settings, WritesEveryEntryFromTheWindow) {
     Host.Left = -2000;
     Host.Top = 0;
     Host.Current = FormatOptions{1, 2, 3, 0, 1, 200, 1, 1, 3};
+    Host.CodeZoom = -3;
+    Host.Splitter = 620;
+    Host.Sync = false;
     korvelin::WriteSettings(File, Host);
     EXPECT_EQ(Stored(),
               "[Font]\nName=Times New Roman\nSize=14\n\n\n"
-              "[View]\nInOut=2\nWidth=800\nheight=600\nLeft=-2000\ntop=0\n\n\n"
+              "[View]\nInOut=2\nWidth=800\nheight=600\nLeft=-2000\ntop=0\nZoom=-3\nSplitter=620\nSyncScroll=0\n\n\n"
               "[Options]\ncase_reserved_word=1\ncase_std_directive=2\ncase_predef_type=3\n"
               "case_identifier=0\nspace_or_tab=1\nnumber_of_indents=200\nspacing=1\n"
               "newlining=1\nlanguage_version=3\n");
@@ -159,6 +178,7 @@ TEST_F(Settings, WritesEveryEntryFromTheWindow) {
     EXPECT_EQ(reader.Applied, (std::vector<std::string>{"Name=Times New Roman", "Size=14", "Width=800",
                                                         "height=600", "Left=-2000", "top=0"}));
     EXPECT_EQ(reader.Current, Host.Current);
+    EXPECT_EQ(std::make_tuple(reader.CodeZoom, reader.Splitter, reader.Sync), std::make_tuple(-3, 620, false));
 }
 
 // A file without a usable font entry gets the window's font written into it;
@@ -177,6 +197,9 @@ TEST_P(SettingsBadFont, WritesTheWindowsFontAndKeepsTheRest) {
     const std::string rest =
         "[View]\nInOut=1\nWidth=800\nheight=600\nLeft=10\ntop=20\n"
         "[Options]\ncase_reserved_word=2\nnumber_of_indents=4\nlanguage_version=3\n";
+    Host.CodeZoom = 7;
+    Host.Splitter = 100;
+    Host.Sync = false;
     Store(std::string(GetParam().Font) + rest);
     EXPECT_EQ(Read(), "");
     EXPECT_EQ(Stored(),
@@ -185,6 +208,8 @@ TEST_P(SettingsBadFont, WritesTheWindowsFontAndKeepsTheRest) {
               "[Options]\ncase_reserved_word=2\nnumber_of_indents=4\nlanguage_version=3\n");
     EXPECT_EQ(Host.Applied, (std::vector<std::string>{"Width=800", "height=600", "Left=10", "top=20"}));
     EXPECT_EQ(Host.Current, (FormatOptions{2, 0, 0, 0, 0, 4, 0, 0, 3}));
+    // A file from before the view's later entries: the code shown as then.
+    EXPECT_EQ(std::make_tuple(Host.CodeZoom, Host.Splitter, Host.Sync), std::make_tuple(0, 500, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, SettingsBadFont,
@@ -369,6 +394,136 @@ TEST_F(Settings, ReplacedFileKeepsItsPermissions) {
     fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     korvelin::WriteSettings(File, Host);
     EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+
+// An installed program: its directory is root's, the user's configuration
+// directory their own. Each case runs in a child process as an ordinary user
+// (nobody when the tests run as root), so that the directory really is
+// unwritable; the child's failures come back as text.
+class SettingsLocation : public Settings {
+protected:
+    void SetUp() override {
+        Settings::SetUp();
+        fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        Program = (Dir / "bin").string() + "/";
+        Config = (Dir / "config").string() + "/";
+        fs::create_directory(Program);
+        fs::create_directory(Config);
+        Beside = korvelin::SettingsFilePath(Program);
+        Own = Config + "korvelin/Korvelin.INI";
+    }
+    void TearDown() override {
+        fs::permissions(Program, fs::perms::owner_all, fs::perm_options::add);
+        Settings::TearDown();
+    }
+    // The program directory made unwritable, and the configuration directory
+    // the user's.
+    void Install() {
+        fs::permissions(Program, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        if (::getuid() == 0 && ::chown(Config.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "chown";
+    }
+    // What the window does: locate, read the file beside the program first,
+    // then the user's. Returns the failures seen in the child, or "".
+    std::string StartAsUser(const std::function<std::string(RecordingHost&)>& after = {}) {
+        int channel[2];
+        if (::pipe(channel) != 0) return "no pipe";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            std::string failures;
+            if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) failures = "setuid";
+            try {
+                const korvelin::TSettingsFiles files = korvelin::LocateSettings(Program, Config);
+                if (!files.ReadFirst.empty()) korvelin::ReadSettings(files.ReadFirst, Host, false);
+                korvelin::ReadSettings(files.File, Host);
+                if (after) failures += after(Host);
+            } catch (const std::exception& e) {
+                failures += e.what();
+            }
+            [[maybe_unused]] const ssize_t n = ::write(channel[1], failures.data(), failures.size());
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        std::string failures;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) failures.append(buffer, std::size_t(n));
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status)) failures += "the child did not end normally";
+        return failures;
+    }
+    static std::string Text(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static constexpr uid_t kNobody = 65534;
+    std::string Program, Config, Beside, Own;
+};
+
+TEST_F(SettingsLocation, WritableProgramDirectoryKeepsTheFileBesideTheProgram) {
+    EXPECT_EQ(korvelin::LocateSettings(Program, Config).File, Beside);
+    EXPECT_EQ(korvelin::LocateSettings(Program, Config).ReadFirst, "");
+    EXPECT_FALSE(fs::exists(Config + "korvelin"));
+}
+
+TEST_F(SettingsLocation, FirstStartWritesTheUsersFileWithoutAMessage) {
+    Install();
+    EXPECT_EQ(StartAsUser(), "");
+    EXPECT_EQ(Text(Own), kFirstStartFile);
+    EXPECT_FALSE(fs::exists(Beside));
+}
+
+TEST_F(SettingsLocation, FileBesideTheProgramIsReadFirstAndNeverWritten) {
+    const std::string installed =
+        "[Font]\nName=Arial\nSize=11\n[View]\nWidth=700\nheight=500\nLeft=5\ntop=6\n[Options]\nspacing=1\n";
+    std::ofstream(Beside, std::ios::binary) << installed;
+    Install();
+    // Save Options writes the user's file.
+    EXPECT_EQ(StartAsUser([this](RecordingHost& host) {
+                  host.Width = 640;
+                  korvelin::WriteSettings(korvelin::LocateSettings(Program, Config).File, host);
+                  return std::string();
+              }),
+              "");
+    EXPECT_EQ(Text(Beside), installed);
+    EXPECT_EQ(Text(Own),
+              "[Font]\nName=Arial\nSize=11\n\n\n[View]\nInOut=3\nWidth=640\nheight=500\nLeft=5\ntop=6\n"
+              "Zoom=0\nSplitter=500\nSyncScroll=1\n\n\n"
+              "[Options]\ncase_reserved_word=0\ncase_std_directive=0\ncase_predef_type=0\ncase_identifier=0\n"
+              "space_or_tab=0\nnumber_of_indents=0\nspacing=1\nnewlining=0\nlanguage_version=0\n");
+}
+
+TEST_F(SettingsLocation, UsersFileIsReadAfterTheOneBesideTheProgram) {
+    std::ofstream(Beside, std::ios::binary) << "[Font]\nName=Arial\nSize=11\n[View]\nWidth=700\n";
+    fs::create_directory(Config + "korvelin");
+    const std::string own = "[Font]\nName=Consolas\nSize=10\n[View]\nWidth=800\n";
+    std::ofstream(Own, std::ios::binary) << own;
+    Install();
+    if (::getuid() == 0 && ::chown((Config + "korvelin").c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "chown";
+    EXPECT_EQ(StartAsUser([](RecordingHost& host) {
+                  const std::vector<std::string> applied(host.Applied.begin(), host.Applied.begin() + 3);
+                  if (applied != std::vector<std::string>{"Name=Arial", "Size=11", "Width=700"})
+                      return std::string("the file beside the program was not read first");
+                  if (host.Name != "Consolas" || host.Size != 10 || host.Width != 800)
+                      return std::string("the user's file does not win");
+                  return std::string();
+              }),
+              "");
+    EXPECT_EQ(Text(Own), own);
+}
+
+TEST_F(SettingsLocation, FileBesideTheProgramWithoutAFontIsNotWritten) {
+    std::ofstream(Beside, std::ios::binary) << "[View]\nWidth=700\n";
+    Install();
+    EXPECT_EQ(StartAsUser(), "");
+    EXPECT_EQ(Text(Beside), "[View]\nWidth=700\n");
+    EXPECT_NE(Text(Own).find("[Font]\nName=Courier New\nSize=9\n"), std::string::npos) << Text(Own);
+    EXPECT_NE(Text(Own).find("Width=700\n"), std::string::npos) << Text(Own);
 }
 
 }  // namespace

@@ -24,20 +24,9 @@ protected:
         ProgramTest::SetUp();
         Start();
     }
-    QString Write(const char* name, const QByteArray& bytes) {
-        const QString file = Dir->filePath(QString::fromLatin1(name));
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return file;
-    }
     static QByteArray Read(const QString& file) {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
-    }
-    void Open(const QString& file) {
-        NextFile = file;
-        FrmMain->Open1->trigger();
     }
     void SaveAs(const QString& file) {
         NextFile = file;
@@ -66,6 +55,22 @@ TEST_F(TFrmMainIo, SaveOutputAsWritesTheFormattedTextWithTheSourcesLineEnds) {
         EXPECT_EQ(Read(Dir->filePath(QString::fromLatin1(c.name))), c.source);
     }
     EXPECT_EQ(Errors, QStringList());
+}
+
+TEST_F(TFrmMainIo, SaveOutputAsAddsPasToANameWithoutASuffix) {
+    Open(Write("a.pas", "begin end.\n"));
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"out", "out.pas"}, {"out.txt", "out.txt"}, {"out.inc", "out.inc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        SaveAs(Dir->filePath(QString::fromLatin1(c.chosen)));
+        EXPECT_EQ(FrmMain->SaveDialog1->FileName, Dir->filePath(QString::fromLatin1(c.written)));
+        EXPECT_NE(Read(Dir->filePath(QString::fromLatin1(c.written))), "<missing>");
+    }
+    EXPECT_EQ(Read(Dir->filePath("out")), "<missing>");
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TFrmMainIo, SaveOutputAsRefusesTheSourceAndReportsFailures) {
@@ -161,6 +166,17 @@ TEST_F(TFrmMainIo, BothViewsShowTheBytesReadOnce) {
     EXPECT_EQ(Lines(*FrmMain->MmoOut).last(), "X := 1;");
 }
 
+// A multi-line string's lines stand in both panes as in the file, blanks and
+// columns too, while the code around them is laid out.
+TEST_F(TFrmMainIo, TextBlocksStandAsTheyAreInBothPanes) {
+    const QByteArray source = "begin\r\nif a then s := '''\r\n   <b>Hi</b>  there\r\n ''';\r\nend.\r\n";
+    Open(Write("block.pas", source));
+    EXPECT_EQ(Lines(*FrmMain->MmoIn),
+              (QStringList{"begin", "if a then s := '''", "   <b>Hi</b>  there", " ''';", "end."}));
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "IF A THEN", "S := '''",
+                                                     "   <b>Hi</b>  there", " ''';", "END."}));
+}
+
 TEST_F(TFrmMainIo, RecentFilesKeepTheLastFiveInTheirOwnFile) {
     const std::string settings = SettingsText();
     QStringList files;
@@ -199,6 +215,9 @@ TEST_F(TFrmMainIo, Utf16FilesAreRefusedBeforeFormatting) {
                                       ": it is UTF-16 text; Korvelin reads 8-bit and UTF-8 text only"});
         EXPECT_EQ(FrmMain->MmoOut->Count(), 7);
         EXPECT_EQ(FrmMain->MmoIn->Count(), 6);
+        // The window stays on the file it shows: its title, Reload and Save.
+        EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + Data("seven_lines.pas") + " )");
+        EXPECT_EQ(FrmMain->OpenDialog1->FileName, Data("seven_lines.pas"));
     }
 }
 

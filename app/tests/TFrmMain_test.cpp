@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -82,9 +83,10 @@ TEST_F(TFrmMainRun, EveryRunAddsItsOptionsAndItsMessages) {
     Open(Data("illegal.pas"));
     CodeStyle(true);
     CodeStyle(true);
+    // Each message names the file and the line, as korvelin-fmt's do.
     QStringList block = OptionLines(kZeros);
-    block << "ILLEGAL CHARACTER: ?"
-          << "ILLEGAL CHARACTER: !";
+    block << Data("illegal.pas") + ":2: ILLEGAL CHARACTER: ?"
+          << Data("illegal.pas") + ":3: ILLEGAL CHARACTER: !";
     EXPECT_EQ(DebugLines(), block + block + block);
     EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"", "BEGIN", "A := 1 ?2;", "B := 3 !4;", "END."}));
 }
@@ -106,9 +108,21 @@ TEST_F(TFrmMainRun, MessagesAreLetThroughAfterEveryThirdLine) {
     EXPECT_EQ(Lines(*FrmMain->MmoOut), (QStringList{"{one}", "{two}"}));
 }
 
-TEST_F(TFrmMainRun, OutputLineIsCutAt255) {
+TEST_F(TFrmMainRun, OutputLinesAreShownWholeUpToWhatAViewKeeps) {
     Open(Data("long_line.pas"));
-    EXPECT_EQ(Lines(*FrmMain->MmoOut), QStringList{"{" + QString(254, QLatin1Char('x'))});
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), QStringList{"{" + QString(298, QLatin1Char('x')) + "}"});
+    EXPECT_FALSE(FrmMain->MmoOut->LineAttributes(0).Cut);
+
+    const QString file = Dir->filePath(QStringLiteral("longer.pas"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("{" + QByteArray(5000, 'y') + "}\n");
+    out.close();
+    Open(file);
+    EXPECT_EQ(Lines(*FrmMain->MmoOut), QStringList{"{" + QString(korvelin::TBigText::kMaxLineLength - 1, QLatin1Char('y'))});
+    EXPECT_TRUE(FrmMain->MmoOut->LineAttributes(0).Cut);
+    EXPECT_TRUE(FrmMain->MmoIn->LineAttributes(0).Cut);
+    EXPECT_EQ(FrmMain->OutputText().size(), 5003u);  // Save Output As writes it whole
 }
 
 TEST_F(TFrmMainRun, NoSecondRunWhileOneIsInProgress) {
@@ -155,7 +169,8 @@ TEST_F(TFrmMainRun, VanishedFileKeepsBothViews) {
     // Chosen in the dialog, removed before the run looks for it.
     OnOpenDialog = [&] { QFile::remove(gone); };
     Open(gone);
-    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + gone + " )");
+    EXPECT_EQ(FrmMain->windowTitle(), "Korvelin light 1.0 ( " + Data("seven_lines.pas") + " )");
+    EXPECT_EQ(FrmMain->OpenDialog1->FileName, Data("seven_lines.pas"));
     EXPECT_EQ(DebugLines(), OptionLines(kZeros));
     EXPECT_EQ(Lines(*FrmMain->MmoIn), input);
     EXPECT_EQ(Lines(*FrmMain->MmoOut), kSevenLines);
@@ -187,10 +202,15 @@ TEST_F(TFrmMainRun, BinaryFileGivesMessagesNotACrash) {
     const QStringList debug = DebugLines();
     ASSERT_GT(debug.size(), 9);
     EXPECT_EQ(debug.mid(0, 9), OptionLines(kZeros));
-    for (const QString& line : debug.mid(9))
-        EXPECT_TRUE(line.startsWith(QStringLiteral("ILLEGAL CHARACTER: ")) || line.contains(QStringLiteral("EOF")) ||
-                    line == QStringLiteral("{ Ctrl-Z character: the input ends here }"))
+    const QRegularExpression named("^" + QRegularExpression::escape(file) + ":[0-9]+: (.*)$",
+                                   QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& line : debug.mid(9)) {
+        const QString message = named.match(line).captured(1);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("ILLEGAL CHARACTER: ")) ||
+                    message.contains(QStringLiteral("EOF")) ||
+                    message == QStringLiteral("{ Ctrl-Z character: the input ends here }"))
             << line.toStdString();
+    }
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_FALSE(FrmMain->RunInProgress());
 }
@@ -204,7 +224,9 @@ TEST_F(TFrmMainRun, LongFileIsShownWholeAndTheWindowAnswersThroughout) {
     Open(file);
     EXPECT_EQ(FrmMain->MmoIn->Count(), 65000);
     EXPECT_EQ(FrmMain->MmoOut->Count(), 65000);
-    EXPECT_EQ(FrmMain->MmoOut->VertPos(), FrmMain->MmoOut->VertRange());  // at the end
+    // Both show the top once the run is done.
+    EXPECT_EQ(FrmMain->MmoIn->VertPos(), 0);
+    EXPECT_EQ(FrmMain->MmoOut->VertPos(), 0);
     // Once by Open, then after every third output line.
     EXPECT_EQ(ProcessedAt.size(), 1u + 65000u / 3);
     EXPECT_EQ(DebugLines(), OptionLines(kZeros));
@@ -218,7 +240,7 @@ TEST_F(TFrmMainRun, FloodOfMessagesKeepsTheLatestTenThousandAndTheWindowAnswerin
     out.write(QByteArray(25000, '!'));
     out.close();
     Open(file);
-    EXPECT_EQ(DebugLines(), QStringList(QList<QString>(TFrmDebug::kMaxDebugLines, "ILLEGAL CHARACTER: !")));
+    EXPECT_EQ(DebugLines(), QStringList(QList<QString>(TFrmDebug::kMaxDebugLines, file + ":1: ILLEGAL CHARACTER: !")));
     // Once by Open, then after every thousandth message.
     EXPECT_EQ(ProcessedAt.size(), 1u + 25u);
 }
@@ -241,9 +263,9 @@ TEST_F(TFrmMainRun, DebugWindowOpenedDuringARunShowsTheMessagesSoFar) {
     out.write("{1}\n!{2}\n{3}\n{4}\n!{5}\n");
     out.close();
     Open(file);
-    EXPECT_EQ(seen, OptionLines(kZeros) << "ILLEGAL CHARACTER: !");
-    EXPECT_EQ(DebugLines(), OptionLines(kZeros) << "ILLEGAL CHARACTER: !"
-                                                << "ILLEGAL CHARACTER: !");
+    EXPECT_EQ(seen, OptionLines(kZeros) << file + ":2: ILLEGAL CHARACTER: !");
+    EXPECT_EQ(DebugLines(), OptionLines(kZeros) << file + ":2: ILLEGAL CHARACTER: !"
+                                                << file + ":5: ILLEGAL CHARACTER: !");
 }
 
 }  // namespace

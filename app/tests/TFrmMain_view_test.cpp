@@ -1,8 +1,11 @@
 // The main window's components, view modes, pane widths, font and settings.
 #include <QAction>
+#include <QFile>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
 
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "BigText.h"
+#include "Help.h"
 #include "Main.h"
 #include "Panel.h"
 #include "WindowPlacement.h"
@@ -49,14 +53,20 @@ TEST_F(TFrmMainView, MenuAsDesigned) {
                          "  SaveOutputAs1 Save Output As...", "  N1 -", "  Exit1 E&xit",
                          "Options1 &Options", "  CodeStyle1 &Code Style", "  N4 -", "  Font1 &Font",
                          "  SaveOptions1 &Save Options",
-                         "View1 &View", "  Input1 &Input", "  Output1 &Output", "  Both1 &Both", "  N3 -",
+                         "View1 &View", "  Input1 &Input", "  Output1 &Output", "  Both1 &Both", "  N6 -",
+                         "  LineNumbers1 &Line Numbers", "  SyncScroll1 &Synchronized Scrolling", "  N7 -",
+                         "  ZoomIn1 Zoom &In", "  ZoomOut1 Zoom &Out", "  ZoomReset1 &Reset Zoom", "  N3 -",
                          "  Debug1 Debug",
+                         "Search1 &Search", "  Find1 &Find...", "  FindNext1 Find &Next", "  N8 -",
+                         "  NextChange1 Next &Change", "  PreviousChange1 &Previous Change",
                          "Help1 &Help", "  Help2 Help", "  N2 -", "  About1 &About"}));
     EXPECT_EQ(Mode(), "--B in out");
 }
 
 TEST_F(TFrmMainView, SpeedButtonsAndPanesAsDesigned) {
     const std::pair<QToolButton*, const char*> hints[] = {{FrmMain->SpBOpen, "Open"},
+                                                          {FrmMain->SpBReload, "Reload"},
+                                                          {FrmMain->SpBSave, "Save Output As"},
                                                           {FrmMain->SpBInput, "Input"},
                                                           {FrmMain->SpBOutput, "Output"},
                                                           {FrmMain->SpBBoth, "Input and Output"}};
@@ -73,10 +83,14 @@ TEST_F(TFrmMainView, SpeedButtonsAndPanesAsDesigned) {
     EXPECT_EQ(FrmMain->PnlOutputTitle->height(), 24);
     EXPECT_EQ(FrmMain->MmoIn->Font().family(), "Courier");
     EXPECT_EQ(FrmMain->MmoIn->Font().pixelSize(), 13);
-    EXPECT_EQ(FrmMain->MmoOut->ScrollBars(), korvelin::ssVertical);
+    EXPECT_EQ(FrmMain->MmoOut->ScrollBars(), korvelin::ssBoth);
     EXPECT_EQ(FrmMain->OpenDialog1->Filters,
-              (QStringList{"Pascal source file (*.pas)", "Delphi Project file (*.dpr)"}));
-    EXPECT_EQ(FrmMain->OpenDialog1->SelectedFilter, "Pascal source file (*.pas)");
+              (QStringList{"Pascal sources (*.pas *.pp *.inc *.dpr *.lpr *.dpk)", "All files (*)"}));
+    EXPECT_EQ(FrmMain->OpenDialog1->SelectedFilter, "Pascal sources (*.pas *.pp *.inc *.dpr *.lpr *.dpk)");
+    // Every button shows its picture; no panel stands empty.
+    for (QToolButton* button : FrmMain->PnlSpeedKeys->findChildren<QToolButton*>())
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    EXPECT_TRUE(FrmMain->PnlOptions->isHidden());
 }
 
 TEST_F(TFrmMainView, FirstStartWindowAndCaption) {
@@ -84,7 +98,7 @@ TEST_F(TFrmMainView, FirstStartWindowAndCaption) {
     EXPECT_EQ(FrmMain->frameGeometry(), QRect(351, 124, 526, 341));
     EXPECT_EQ(FrmMain->font().family(), "Courier New");
     EXPECT_EQ(FrmMain->font().pointSize(), 9);
-    EXPECT_EQ(FrmMain->PnlIn->width(), 526 / 2 - 4);
+    EXPECT_LE(std::abs(FrmMain->PnlIn->width() - FrmMain->PnlOut->width()), 1);
 }
 
 TEST_F(TFrmMainView, ViewModes) {
@@ -103,14 +117,15 @@ TEST_F(TFrmMainView, ViewModes) {
 
 TEST_F(TFrmMainView, InputOnlyFillsTheMainPaneAndBothHalvesIt) {
     SetFrameSize(600, 400);
+    EXPECT_EQ(FrmMain->SplMain->geometry(), FrmMain->PnlMain->contentsRect());
     FrmMain->SpBInput->click();
-    EXPECT_EQ(FrmMain->PnlIn->geometry(), FrmMain->PnlMain->contentsRect());
+    EXPECT_EQ(FrmMain->PnlIn->geometry(), FrmMain->SplMain->rect());
     FrmMain->SpBOutput->click();
-    EXPECT_EQ(FrmMain->PnlOut->geometry(), FrmMain->PnlMain->contentsRect());
+    EXPECT_EQ(FrmMain->PnlOut->geometry(), FrmMain->SplMain->rect());
     FrmMain->SpBBoth->click();
-    EXPECT_EQ(FrmMain->PnlIn->width(), 296);
-    EXPECT_EQ(FrmMain->PnlOut->x(), FrmMain->PnlIn->geometry().right() + 1);
-    EXPECT_EQ(FrmMain->PnlOut->geometry().right(), FrmMain->PnlMain->contentsRect().right());
+    EXPECT_LE(std::abs(FrmMain->PnlIn->width() - FrmMain->PnlOut->width()), 1);
+    EXPECT_EQ(FrmMain->PnlOut->x(), FrmMain->PnlIn->geometry().right() + 1 + FrmMain->SplMain->handleWidth());
+    EXPECT_EQ(FrmMain->PnlOut->geometry().right(), FrmMain->SplMain->rect().right());
 }
 
 TEST_F(TFrmMainView, ViewModeKeepsTheLines) {
@@ -124,12 +139,9 @@ TEST_F(TFrmMainView, ViewModeKeepsTheLines) {
 
 TEST_F(TFrmMainView, ResizeHalvesTheWindowForTheInputPane) {
     SetFrameSize(300, 341);
-    EXPECT_EQ(FrmMain->PnlIn->width(), 146);
-    // A framed window is never 1 pixel wide outside; the narrowest keeps
-    // its panes' widths only when it is that narrow.
-    SetFrameSize(1, 341);
-    if (FrmMain->frameGeometry().width() > 1) return;
-    EXPECT_EQ(FrmMain->PnlIn->width(), 146);
+    EXPECT_LE(std::abs(FrmMain->PnlIn->width() - FrmMain->PnlOut->width()), 1);
+    SetFrameSize(900, 341);
+    EXPECT_LE(std::abs(FrmMain->PnlIn->width() - FrmMain->PnlOut->width()), 1);
 }
 
 TEST_F(TFrmMainView, FontReachesThePanesNotTheViews) {
@@ -169,25 +181,46 @@ TEST_F(TFrmMainView, SaveOptionsWritesTheWindowAndTheOptions) {
     FrmMain->SaveOptions1->trigger();
     EXPECT_EQ(SettingsText(),
               "[Font]\nName=Courier New\nSize=9\n\n\n"
-              "[View]\nInOut=3\nWidth=640\nheight=480\nLeft=20\ntop=30\n\n\n"
+              "[View]\nInOut=3\nWidth=640\nheight=480\nLeft=20\ntop=30\nZoom=0\nSplitter=500\nSyncScroll=1\n\n\n"
               "[Options]\ncase_reserved_word=2\ncase_std_directive=2\ncase_predef_type=2\n"
               "case_identifier=2\nspace_or_tab=0\nnumber_of_indents=200\nspacing=0\nnewlining=0\n"
               "language_version=3\n");
     EXPECT_TRUE(Errors.isEmpty());
 }
 
+// Neither the program's directory nor the user's configuration directory
+// (a file in its place) takes the file.
 TEST_F(TFrmMainView, SaveOptionsFailureIsShown) {
     const QString directory = ProgramDirectory;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     ProgramDirectory = Dir->filePath(QStringLiteral("missing")) + QLatin1Char('/');
+    const QString blocked = Dir->filePath(QStringLiteral("blocked"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked));
     FrmMain->SaveOptions1->trigger();
-    EXPECT_EQ(Errors, QStringList{"Unable to write to " + ProgramDirectory + "Korvelin.INI"});
+    EXPECT_EQ(Errors, QStringList{"Unable to write to " + blocked + "/korvelin/Korvelin.INI"});
     ProgramDirectory = directory;
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
-TEST_F(TFrmMainView, HelpDoesNothing) {
+TEST_F(TFrmMainView, HelpShowsTheReadmesSectionOnTheProgram) {
+    // None beside the program in the test's directory: the built-in copy.
     FrmMain->Help2->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto* help = FrmMain->findChild<QTextBrowser*>(QStringLiteral("TxtHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->toPlainText().startsWith("The program\n"));
+    EXPECT_TRUE(help->toPlainText().contains("File > Open (Ctrl+O)"));
+    EXPECT_FALSE(help->toPlainText().contains("The command-line formatter"));
     EXPECT_TRUE(Errors.isEmpty());
+
+    // One installed beside the program comes first.
+    QFile readme(ProgramDirectory + "README.md");
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.write("# Korvelin\n\n## The program\n\nBeside it.\n\n## Next\n\nNot this.\n");
+    readme.close();
+    EXPECT_EQ(korvelin::app::ProgramHelpText(ProgramDirectory), "## The program\n\nBeside it.\n");
 }
 
 }  // namespace

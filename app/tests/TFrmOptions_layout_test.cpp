@@ -1,6 +1,10 @@
 // The dialog's layout with the fonts the machine has: every tab in sight,
 // the whole example readable, the spin edit at its designed size.
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextCursor>
 
 #include "TFrmOptions_fixture.h"
@@ -47,5 +51,28 @@ TEST_F(TFrmOptionsTest, TheExampleCanBeReadToItsLastLine) {
         const QRect shown = memo->cursorRect(end);
         EXPECT_TRUE(memo->viewport()->rect().contains(shown))
             << shown.top() << ".." << shown.bottom() << " in " << memo->viewport()->height();
+    }
+}
+
+// A radio button drawn over a group box lies inside the box, below its
+// caption.
+TEST_F(TFrmOptionsTest, RadioButtonsLieInsideTheirGroupBoxes) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    for (int page = 0; page < d.TabbedNotebook1->count(); ++page) {
+        QWidget* sheet = d.TabbedNotebook1->widget(page);
+        for (QGroupBox* box : sheet->findChildren<QGroupBox*>()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+            QRect inside = box->geometry();
+            if (!box->title().isEmpty()) inside.setTop(box->geometry().top() + label.bottom() + 1);
+            for (QRadioButton* button : sheet->findChildren<QRadioButton*>()) {
+                if (!box->geometry().contains(button->geometry().center())) continue;
+                EXPECT_TRUE(inside.contains(button->geometry()))
+                    << button->objectName().toStdString() << " in " << box->objectName().toStdString();
+            }
+        }
     }
 }

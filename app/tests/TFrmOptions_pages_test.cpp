@@ -1,6 +1,9 @@
 // The page handler: what each page shows, selects and formats when it opens.
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include "TFrmOptions_fixture.h"
@@ -75,21 +78,19 @@ TEST_F(TFrmOptionsTest, SecondVisitOfAnUnchangedCasePageLeavesTheOutputEmpty) {
     EXPECT_EQ(d.MmoOut->Count(), 0);
 }
 
-TEST_F(TFrmOptionsTest, IndentSizePageShowsTheIndentsWithinOneToEight) {
-    struct Case {
-        std::uint8_t indents;
-        const char* shown;
-    };
-    for (const Case& c : {Case{0, "1"}, Case{1, "1"}, Case{2, "2"}, Case{8, "8"}, Case{12, "8"},
-                          Case{255, "8"}}) {
-        SCOPED_TRACE(c.indents);
-        TFrmOptions& d = Open(WithIndents(c.indents));
+// Showing the page changes no value, also one the arrows do not reach.
+TEST_F(TFrmOptionsTest, IndentSizePageShowsTheStoredIndents) {
+    for (const std::uint8_t indents : {0, 1, 2, 8, 12, 40}) {
+        SCOPED_TRACE(indents);
+        TFrmOptions& d = Open(WithIndents(indents));
         ClickTab("Indent size");
-        EXPECT_EQ(d.SpESpacesPrLevel->Text(), c.shown);
-        const int working = QString(c.shown).toInt();
-        EXPECT_EQ(d.WorkingOptions.number_of_indents, working);
-        EXPECT_EQ(d.MmoOut->Lines(), ShowcaseOutputIndentedBy(QString(working, ' ')));
-        EXPECT_EQ(Current, WithIndents(c.indents));
+        EXPECT_EQ(d.SpESpacesPrLevel->Text(), QString::number(indents));
+        EXPECT_EQ(d.WorkingOptions.number_of_indents, indents);
+        EXPECT_EQ(d.MmoOut->Lines(), ShowcaseOutputIndentedBy(QString(indents, ' ')));
+        ClickTab("Resevered words");
+        EXPECT_EQ(d.MmoOut->Lines(), ShowcaseOutputIndentedBy(QString(indents, ' ')));
+        EXPECT_EQ(d.WorkingOptions, WithIndents(indents));
+        EXPECT_EQ(Current, WithIndents(indents));
     }
 }
 
@@ -134,4 +135,76 @@ TEST_F(TFrmOptionsTest, ReopeningRunsTheLastPageWithTheCurrentOptions) {
     EXPECT_EQ(d.WorkingOptions, kShowcaseOptions);
     EXPECT_TRUE(d.RaBIdenFirstBig->isChecked());
     EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);  // formatted by the selection's change
+}
+
+// Indentation by tabs shows alike on every page that shows the example, as
+// indentation: no row of a line is tabs alone with its text wrapped below.
+TEST_F(TFrmOptionsTest, TabIndentationShowsAlikeOnEveryPage) {
+    korvelin::FormatOptions tabs = kShowcaseOptions;
+    tabs.space_or_tab = 1;
+    TFrmOptions& d = Open(tabs);
+    const auto rowsOfTabsAlone = [&d] {
+        int rows = 0;
+        for (QTextBlock block = d.MmoOut->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine row = layout->lineAt(i);
+                if (!block.text().trimmed().isEmpty() && block.text().mid(row.textStart(), row.textLength()).trimmed().isEmpty())
+                    ++rows;
+            }
+        }
+        return rows;
+    };
+    for (const char* page : {"Indent size", "Resevered words", "Predefined types", "Standard directivs", "Identifiers",
+                             "Spaces", "New Lines"}) {
+        SCOPED_TRACE(page);
+        ClickTab(page);
+        EXPECT_EQ(d.MmoOut->Lines(), ShowcaseOutputIndentedBy("\t\t"));
+        EXPECT_EQ(rowsOfTabsAlone(), 0);
+    }
+    EXPECT_EQ(d.WorkingOptions, tabs);
+}
+
+// The page keys of a tabbed dialog, with the focus on OK as the dialog opens;
+// the page each key opens runs as a click on its tab does.
+TEST_F(TFrmOptionsTest, PageKeysChangePagesRoundTheNotebook) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    const int pages = d.TabbedNotebook1->count();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int index;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, pages - 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.index);
+        // As the window system delivers it, shortcuts first.
+        QTest::keyClick(d.windowHandle(), step.key, step.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.TabbedNotebook1->currentIndex(), step.index);
+    }
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(d.windowHandle(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(d.TabbedNotebook1->ActivePage(), "Predefined types");
+    EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);  // the page ran
+}
+
+TEST_F(TFrmOptionsTest, TheDialogOpensAgainWhereItWas) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    d.move(d.pos() + QPoint(-37, 23));
+    const QPoint moved = d.pos();
+    for (int opening = 0; opening < 3; ++opening) {
+        ClickButton(d.CancelBtn);
+        ASSERT_FALSE(d.isVisible());
+        d.show();
+        EXPECT_EQ(d.pos(), moved);
+    }
 }

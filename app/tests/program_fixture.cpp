@@ -1,5 +1,6 @@
 #include "program_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,19 @@ void ProgramTest::TearDown() {
     korvelin::app::TOpenDialog::SetChooser(PreviousOpen);
     korvelin::app::TFontDialog::SetChooser(PreviousFont);
     Dir.reset();
+}
+
+QString ProgramTest::Write(const char* name, const QByteArray& bytes) const {
+    const QString file = Dir->filePath(QString::fromLatin1(name));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+}
+
+void ProgramTest::Open(const QString& file) {
+    NextFile = file;
+    FrmMain->Open1->trigger();
 }
 
 void ProgramTest::StoreSettings(const std::string& text) {

@@ -4,6 +4,7 @@
 // waiting messages replaced by recorders.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,11 @@ protected:
     std::vector<int> ProcessedAt;
     // Runs at each processing of waiting messages (after it is recorded).
     std::function<void()> OnProcessMessages;
+
+    // A file of the test's own directory with these bytes; its full path.
+    QString Write(const char* name, const QByteArray& bytes) const;
+    // File > Open, the dialog answering with file.
+    void Open(const QString& file);
 
     // Gives the main window that outer size.
     static void SetFrameSize(int width, int height);

@@ -186,6 +186,32 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
     }
 }
 
+TEST(ParseCommandLine, ListsMessagesAndLines) {
+    const CommandLine listed = Parse({"--check", "-0", "--files-from", "-"});
+    EXPECT_EQ(listed.FilesFrom, "-");
+    EXPECT_TRUE(listed.NulSeparated);
+    EXPECT_TRUE(listed.Inputs.empty());
+    EXPECT_EQ(Parse({"--diff", "--null", "--files-from=list"}).FilesFrom, "list");
+    EXPECT_EQ(Parse({"a"}).Messages, MessageLevel::All);
+    EXPECT_EQ(Parse({"--messages", "errors", "a"}).Messages, MessageLevel::Errors);
+    EXPECT_EQ(Parse({"--messages=none", "a"}).Messages, MessageLevel::None);
+    EXPECT_EQ(Parse({"--lines", "3:4", "--lines=1:1", "-"}).Lines,
+              (std::vector<LineRange>{{3, 4}, {1, 1}}));
+    EXPECT_TRUE(Parse({"a"}).Lines.empty());
+    for (const auto& [args, reason] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
+             {{"--files-from", "-", "-", "-i"}, "standard input cannot be both the list of --files-from and an input"},
+             {{"--lines", "2:", "a"}, "--lines: expected FIRST:LAST, line numbers from 1 with FIRST <= LAST, not '2:'"},
+             {{"--lines", "1:2", "a", "b", "-i"}, "--lines formats part of one input to standard output or -o"},
+         }) {
+        try {
+            Parse(args);
+            ADD_FAILURE() << "accepted: " << reason;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
+    }
+}
+
 // The fields and named choices given set, in order.
 OptionOverrides Overrides(std::initializer_list<std::pair<int, std::uint8_t>> fields,
                           std::initializer_list<std::pair<const char*, std::uint8_t>> choices = {}) {
@@ -201,8 +227,9 @@ TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
               Overrides({{5, 4}, {3, 0}}));
     // The readable keys, with the flags' words; "spacing" is both.
     EXPECT_EQ(ParseSettingsText("k.ini", "[Options]\nreserved-words = upper\nindent-size = 3\nspacing = keep\n"
-                                         "style = design\nBlock-Style = guide\neol = crlf\nspacing = 0\n"),
-              Overrides({{0, 0}, {5, 3}, {6, 0}}, {{"style", 0}, {"block-style", 1}, {"eol", 2}}));
+                                         "style = design\nBlock-Style = guide\neol = crlf\n"),
+              Overrides({{0, 0}, {5, 3}, {6, 1}}, {{"style", 0}, {"block-style", 1}, {"eol", 2}}));
+    EXPECT_EQ(ParseSettingsText("k.ini", "[Options]\nspacing = 0\n"), Overrides({{6, 0}}));
     const struct {
         const char* Text;
         const char* Reason;
@@ -216,6 +243,9 @@ TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
         {"[Options]\nindent-size=x\n", "k.ini:2: indent-size: 'x' is not a number"},
         {"[Options]\nstyle=jedi\n", "k.ini:2: style: expected design|guide, not 'jedi'"},
         {"[Options]\nindent_size=2\n", "k.ini:2: unknown key 'indent_size'"},
+        {"[Options]\nreserved-words=upper\ncase_reserved_word=1\n",
+         "k.ini:3: key 'case_reserved_word' given twice (first on line 2 as 'reserved-words')"},
+        {"[Options]\nstyle=guide\nStyle=design\n", "k.ini:3: key 'Style' given twice (first on line 2)"},
         {"[Options\n", "k.ini:1: a section name without its ']'"},
         {"[Options]\njunk\n", "k.ini:2: neither a section, a key=value line nor a comment"},
     };

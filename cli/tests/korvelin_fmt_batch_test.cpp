@@ -159,7 +159,7 @@ TEST_F(FmtDirectory, ProjectSettingsAreFoundUpward) {
 }
 
 // Standard error a terminal (script gives the run one): a progress line
-// that redraws in place, gone before the summary; --quiet leaves it out.
+// that redraws in place, gone before the summary; --quiet leaves both out.
 TEST_F(FmtDirectory, ProgressLineOnATerminal) {
     for (int i = 0; i < 40; ++i) Write("p/f" + std::to_string(100 + i) + ".pas", "x;\n");
     const std::string summary = "korvelin-fmt: 40 files: 0 would be reformatted, 40 unchanged, 0 failed";
@@ -168,7 +168,8 @@ TEST_F(FmtDirectory, ProgressLineOnATerminal) {
     EXPECT_NE(shown.Out.find("\r\033[Kkorvelin-fmt: 17 of 40 files, "), std::string::npos) << shown.Out;
     EXPECT_NE(shown.Out.find("\r\033[K" + summary), std::string::npos) << shown.Out;
     const ProcessResult quiet = Shell("script -qec \"$FMT --check -q p\" /dev/null");
-    EXPECT_EQ(quiet.Out, summary + "\r\n");
+    EXPECT_EQ(quiet.Status, 0);
+    EXPECT_EQ(quiet.Out, "");
 }
 
 }  // namespace

@@ -94,6 +94,38 @@ TEST_F(KorvelinFmt, FatalScannerErrorIsStatusThree) {
     EXPECT_EQ(Run({"fits.pas"}).Status, 0);
 }
 
+// A multi-line string's lines are the string's: whatever the options do to
+// the code around it, its bytes stand, and the result passes the check.
+TEST_F(KorvelinFmt, TextBlocksComeOutAsTheyStand) {
+    const std::string block = "'''\n    <b>Hi</b>  there\n    '''";
+    Write("a.pas", "const\n  S = " + block + ";\n");
+    for (const char* options : {"0,0,0,0,0,2,0,0,3", "1,1,1,1,1,1,1,1,0", "2,2,2,2,0,8,0,1,2",
+                                "3,3,3,3,0,0,1,0,1"}) {
+        const ProcessResult r = Run({"--options", options, "a.pas"});
+        EXPECT_EQ(r.Status, 0) << options;
+        EXPECT_NE(r.Out.find(block), std::string::npos) << options << ":\n" << r.Out;
+        EXPECT_EQ(r.Err, "") << options;
+    }
+}
+
+// The input ends inside a block: its lines are no code to lay out, so the
+// file is left alone however the block would be written.
+TEST_F(KorvelinFmt, AnUnclosedTextBlockIsStatusThree) {
+    const std::string source = "program p;\nbegin\n  s := '''\n    no end\nend.\n";
+    Write("a.pas", source);
+    const std::string messages = "a.pas:5: { \"END\" forventet }\n"
+                                 "a.pas:5: { The text block opened on line 3 is not closed }\n"
+                                 "a.pas:3: the text block opened here is not closed; the file is left as it is\n";
+    ProcessResult r = Run({"--no-verify", "a.pas"});
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, messages);
+    r = Run({"-i", "a.pas"});
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, messages + "korvelin-fmt: 1 file: 0 reformatted, 0 unchanged, 1 failed\n");
+    EXPECT_EQ(Read("a.pas"), source);
+}
+
 TEST_F(KorvelinFmt, RefusesToWriteOverTheInputWhateverItsName) {
     Write("a.pas", kSource);
     fs::create_hard_link(dir_ / "a.pas", dir_ / "hard.pas");
@@ -244,9 +276,25 @@ TEST_F(KorvelinFmt, HelpAndVersion) {
     EXPECT_EQ(help.Out.rfind("Usage: korvelin-fmt [options] PATH...\n", 0), 0u);
     for (const char* told : {"--dump-matches", "Exit status: 0", "identifiers and predefined\ntypes keep"})
         EXPECT_NE(help.Out.find(told), std::string::npos) << told;
+    // The commit is git's description of the source tree at build time.
+    const ProcessResult described =
+        RunProcess("/bin/sh", {"-c", "git -C '" KORVELIN_SOURCE_DIR "' describe --always --tags"});
+    ASSERT_EQ(described.Status, 0) << described.Err;
     const ProcessResult version = Run({"--version"});
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, "korvelin-fmt 1.0\n");
+    EXPECT_EQ(version.Out.rfind("korvelin-fmt 1.0\ncommit " + described.Out.substr(0, described.Out.size() - 1), 0),
+              0u)
+        << version.Out;
+    EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '\n'), 2) << version.Out;
+}
+
+TEST_F(KorvelinFmt, VersionOutsideGitNamesNoCommit) {
+    // dir_ is no git work tree: the header written names the commit "unknown".
+    const ProcessResult r = RunProcess(KORVELIN_CMAKE, {"-DSOURCE=" + dir_.string(), "-DOUTPUT=" + (dir_ / "v.h").string(),
+                                                        "-DVERSION=1.0", "-P", KORVELIN_BUILD_VERSION_SCRIPT});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read("v.h"), "// Written at build time by cli/build_version.cmake.\n#pragma once\n"
+                           "#define KORVELIN_VERSION \"1.0\"\n#define KORVELIN_COMMIT \"unknown\"\n");
 }
 
 }  // namespace

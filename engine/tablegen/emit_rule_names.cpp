@@ -25,7 +25,9 @@ void WriteRuleNamesHeader(std::ostream& out, const RuleSet& rules, const std::st
         << "enum StartCondition : int {\n";
     for (const StartConditionSpec& condition : rules.StartConditions)
         out << "    " << condition.Name << " = " << condition.Value << ",\n";
-    out << "};\n\n"
+    out << "};\n"
+        << "// Two start states per start condition: from the start of a line or not.\n"
+        << "inline constexpr int kStartStateCount = " << rules.StartStateCount() << ";\n\n"
         << "// The start condition a rule's match switches to (from the next match\n"
         << "// on); -1 for a rule that keeps it. Index 0 is no rule.\n"
         << "inline constexpr std::array<int, kRuleCount + 1> kStartConditionAfter = {\n    -1,\n";

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     WriteArray(s, "std::uint16_t", "kMarks", form.Marks, form.MarkCount, 16, number);
     WriteArray(s, "std::uint8_t", "kMarkedWhereItMatches", form.MarkedWhereItMatches,
                korvelin::kMaxRuleNumber + 1, 16, number);
-    WriteArray(s, "std::uint16_t", "kSingleCharacterRules", form.SingleCharacterRules, 10 * 256,
+    WriteArray(s, "std::uint16_t", "kSingleCharacterRules", form.SingleCharacterRules, korvelin::kStartStates * 256,
                16, number);
     WriteArray(s, "std::int16_t", "kRunOf", form.RunOf, states, 16, number);
     WriteArray(s, "CompiledAutomaton::RunRanges", "kRuns", form.Runs, form.RunCount, 1,

@@ -129,8 +129,9 @@ TEST(FormatRun, SpacingAndNewliningCombine) {
     };
     const std::vector<Case> cases = {
         {0, 0, {"Begin", "  A;", "  B", "End", ""}},
-        // The source's line ends only; the indentation where a line break is due.
-        {0, 1, {"Begin  A;", "  B End", ""}},
+        // The source's line ends only: where a line break is due inside a
+        // line, one blank; at a line's start, the indentation.
+        {0, 1, {"Begin A;", "  B End", ""}},
         // The engine's line ends, the source's blanks: those opening a source
         // line land at the end of the previous output line.
         {1, 0, {"Begin ", "A;  ", "B ", "End", ""}},

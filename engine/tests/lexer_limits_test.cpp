@@ -47,10 +47,11 @@ TEST(LexerLimits, MatchLength) {
          Join({{{RuleRelOp, "="}}, Blanks(kMax - 2), {{RuleWord, "x"}, NL}})},
         {"= look-ahead over line ends", "=" + Times(kMax - 1, '\n'), 'B', {}},
         {"= look-ahead into a comment", "=" + std::string("{") + Times(kMax - 2, 'c') + "}procedure\n", 'B', {}},
-        // After "(" the look-ahead may still go on into "(*": one more character is asked for.
-        {"class look-ahead ending at the limit", "class" + Times(kMax - 6, ' ') + "(\n", 'B', {}},
-        {"class look-ahead ending below the limit", "class" + Times(kMax - 7, ' ') + "(\n", {},
-         Join({{{RuleHeritageType, "class"}}, Blanks(kMax - 7), {{RuleOpenParen, "("}, NL}})},
+        // After "(" the look-ahead goes on as an ancestor list may, over lines:
+        // here to the end of the input.
+        {"class look-ahead ending at the limit", "class" + Times(kMax - 7, ' ') + "(\n", 'B', {}},
+        {"class look-ahead ending below the limit", "class" + Times(kMax - 8, ' ') + "(\n", {},
+         Join({{{RuleHeritageType, "class"}}, Blanks(kMax - 8), {{RuleOpenParen, "("}, NL}})},
         {"matches before the stop are kept", "a;" + Times(kMax, 'x'), 'B', {{RuleWord, "a"}, {RuleSemicolon, ";"}}},
     };
     for (const LimitCase& c : cases) {

@@ -4,19 +4,22 @@
 
 #include "lexical_rules.h"
 #include "scanner.h"
+#include "text_blocks.h"
 
 namespace korvelin::testing {
 
 namespace {
 
 LexRun* Current = nullptr;
+StartConditionTracker Conditions;
 
 void Observe(int rule) {
     if (rule == 0)
         Current->Matches.push_back({0, std::string(1, ScannerCurrentChar())});
     else
         Current->Matches.push_back({rule, std::string(TokenText())});
-    if (const int next = StartConditionAfter(rule); next >= 0) SetStartCondition(std::int16_t(next));
+    if (const int next = Conditions.After(rule, TokenText()); next >= 0)
+        SetStartCondition(std::int16_t(next));
 }
 
 }  // namespace
@@ -44,6 +47,7 @@ std::string Escaped(std::string_view text) {
 LexRun ScanPascal(std::string_view text) {
     LexRun run;
     Current = &run;
+    Conditions = {};
     SetScannerOutput(nullptr);
     UseAutomaton(nullptr, &Observe);
     ResetScanner();

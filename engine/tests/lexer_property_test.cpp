@@ -12,6 +12,7 @@
 #include "lexer_observer.h"
 #include "lexical_rules.h"
 #include "rules_file.h"
+#include "text_blocks.h"
 
 namespace korvelin::testing {
 namespace {
@@ -114,12 +115,14 @@ TEST(LexerProperty, ReferenceRulesAreTheRulesFile) {
     EXPECT_EQ(string.Head, "'([^'\n]|'')*'");
     const ReferenceRule& verbatim = rules[RuleVerbatimBegin - 1];
     EXPECT_TRUE(verbatim.AtLineStart);
-    EXPECT_EQ(verbatim.Head, "[{]-[}]");
-    EXPECT_EQ(verbatim.Tail, "\n");
+    EXPECT_TRUE(verbatim.Head.starts_with("(([ \t]([ \t]")) << verbatim.Head;
+    EXPECT_TRUE(verbatim.Head.ends_with(")?)?)([{]-[}]|[/][/][ ]korvelin:[ ]off)")) << verbatim.Head;
+    EXPECT_TRUE(verbatim.Tail.starts_with("(([ \t]([ \t]")) << verbatim.Tail;
+    EXPECT_TRUE(verbatim.Tail.ends_with(")?)?)\n")) << verbatim.Tail;
     EXPECT_EQ(rules[RuleIllegalChar - 1].StartConditions, 1u | 1u << StartCode | 1u << StartVerbatim |
                                                               1u << StartBraceComment | 1u << StartParenComment);
     EXPECT_EQ(rules[RuleTypeWordAsName - 1].Tail,
-              "(([ \t\n\f]|[{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)])*):");
+              "(([ \t\n\f]|([{][^}]*[}]|[(][*]([^*]|[*]+[^*)])*[*]+[)]|[/][/][^\n]*\n))*):");
 }
 
 struct CompiledRule {
@@ -146,6 +149,7 @@ std::vector<LexMatch> ReferenceScan(std::string text) {
     if (!text.empty() && text.back() != '\n') text += '\n';
     std::vector<LexMatch> matches;
     int start = StartCode;
+    StartConditionTracker conditions;
     bool atLineStart = true;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::string_view rest = std::string_view(text).substr(pos);
@@ -169,7 +173,7 @@ std::vector<LexMatch> ReferenceScan(std::string text) {
         matches.push_back({bestRule, std::string(rest.substr(0, length))});
         pos += length;
         atLineStart = text[pos - 1] == '\n';
-        if (const int next = StartConditionAfter(bestRule); next >= 0) start = next;
+        if (const int next = conditions.After(bestRule, matches.back().Text); next >= 0) start = next;
     }
     return matches;
 }
@@ -181,7 +185,8 @@ const char* const kPieces[] = {
     "=", "<", ">", ":", ";", ",", ".", "..", "+", "-", "*", "/", "//", "^", "[", "]", "(", ")",
     "(*", "*)", "**", "{", "}", "{-}", "{+}", "'", "''", "#", "@", "!", "\"", "~", "\\", " ", "  ",
     "\t", "\n", "\n", "\f", "\x01", "\x7F", "\xE9", "\xFF", ":=", ".)", "\n{-}\n", "{+}\n", "\n{+}\n", "class(", "= procedure",
-    "+=", "<<", "**=", "&", "%",
+    "\n  {-} \n", "\n\t{+}\n", "\n// korvelin: off\n", " // korvelin: on\n",
+    "+=", "<<", "**=", "&", "%", "'''\n", "'''''\n", "\n  '''", "''';",
 };
 
 // ... and the words that the look-aheads of the type-body and member rules
@@ -191,6 +196,7 @@ const char* const kLookAheadPieces[] = {
     "function", "operator", "var", "threadvar", "property", "of", "OF", "for", "strict", "private",
     "protected", "helper", "inline", "packed", "abstract", "sealed", "external", "name", "'s'", "x", "_", "1", " ", "  ", "\t", "\n", ";", ",", ">", "(", ")", "=",
     ":", "{", "}", "(*", "*)", "{ c }", "(TBase)", "&", "'",
+    "objcclass", "ObjCProtocol", "cppclass", "//", "{$IF X}", "(*c*)", "'it''s'", "externalname",
 };
 
 template <std::size_t N>

@@ -18,7 +18,7 @@ bool InSet(const Transition& t, int c) { return t.Set[c / 8] & (1u << (c % 8)); 
 
 TEST(PascalAutomatonTables, FormOfTheTables) {
     const AutomatonTables& t = PascalAutomatonTables();
-    ASSERT_GE(t.StateCount, 10);
+    ASSERT_GE(t.StateCount, kStartStates);
     std::set<int> matched;
     for (int s = 0; s < t.StateCount; ++s) {
         SCOPED_TRACE(s);
@@ -87,7 +87,7 @@ TEST(PascalAutomatonTables, PreparedFormIsTheOneBuiltFromTheTables) {
     EXPECT_EQ(std::memcmp(a.Marks, b.Marks, a.MarkCount * sizeof *a.Marks), 0);
     EXPECT_EQ(std::memcmp(a.MarkedWhereItMatches, b.MarkedWhereItMatches, kMaxRuleNumber + 1), 0);
     EXPECT_EQ(std::memcmp(a.SingleCharacterRules, b.SingleCharacterRules,
-                          10 * 256 * sizeof *a.SingleCharacterRules),
+                          kStartStates * 256 * sizeof *a.SingleCharacterRules),
               0);
     EXPECT_EQ(std::memcmp(a.RunOf, b.RunOf, states * sizeof *a.RunOf), 0);
     ASSERT_EQ(a.RunCount, b.RunCount);

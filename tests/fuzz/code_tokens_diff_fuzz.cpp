@@ -125,14 +125,30 @@ Stop ReadWhileWritten(std::string_view a, std::string_view b, std::size_t piece)
     return stop;
 }
 
+// The line ends before offset in a token's text, as the reader counts them.
+std::uint32_t LineEndsBefore(std::string_view text, std::size_t offset) {
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+        n += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    return n;
+}
+
 void Check(std::string_view a, std::string_view b, std::size_t pause) {
     const Stop expected = ReadTokenByToken(a, b);
     const bool differ = expected.At.MoreA || expected.At.MoreB;
     const auto difference = CompareCodeTokens(a, b);
     if (difference.has_value() != differ) Fail("the verdict differs", a, b);
-    if (difference && difference->SourceLine != (expected.At.MoreA ? expected.At.A.Line : expected.LineA))
+    // Two text blocks that differ are placed on the line where they part.
+    std::uint32_t intoA = 0, intoB = 0;
+    if (expected.At.MoreA && expected.At.MoreB && expected.At.A.Kind == TokenKind::TextBlock &&
+        expected.At.B.Kind == TokenKind::TextBlock) {
+        const TextOffsets where = *DifferenceBesideLineEnds(expected.At.A.Text, expected.At.B.Text);
+        intoA = LineEndsBefore(expected.At.A.Text, where.A);
+        intoB = LineEndsBefore(expected.At.B.Text, where.B);
+    }
+    if (difference && difference->SourceLine != (expected.At.MoreA ? expected.At.A.Line + intoA : expected.LineA))
         Fail("the difference is placed on another source line", a, b);
-    if (difference && difference->FormattedLine != (expected.At.MoreB ? expected.At.B.Line : expected.LineB))
+    if (difference && difference->FormattedLine != (expected.At.MoreB ? expected.At.B.Line + intoB : expected.LineB))
         Fail("the difference is placed on another formatted line", a, b);
     for (const std::size_t pauseAfter : {std::numeric_limits<std::size_t>::max(), pause}) {
         // In one call, and as korvelin-fmt reads two large files: in pieces.

@@ -37,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (CompareCodeTokens(view, view)) Fail("a text differs from itself");
     std::string crlf;
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
+    // Each LF that is a line end alone becomes CR LF: the same line ends,
+    // which a text block, being one token, would also see.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+        crlf += text[i];
     }
     if (CompareCodeTokens(view, crlf)) Fail("CR LF line ends read differently from LF");
     return 0;

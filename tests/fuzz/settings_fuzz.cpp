@@ -38,6 +38,12 @@ public:
     void SetWindowHeight(int) override {}
     void SetWindowLeft(int) override {}
     void SetWindowTop(int) override {}
+    int Zoom() const override { return 0; }
+    void SetZoom(int) override {}
+    int SplitterPosition() const override { return 500; }
+    void SetSplitterPosition(int) override {}
+    bool SyncScroll() const override { return true; }
+    void SetSyncScroll(bool) override {}
     FormatOptions& Options() override { return options_; }
     const FormatOptions& Options() const override { return options_; }
 

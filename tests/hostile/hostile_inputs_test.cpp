@@ -140,12 +140,83 @@ TEST_F(HostileInput, AHundredMegabytesStreamWithLittleMemory) {
 #endif
 }
 
+// The run's output is held up in a pipe while the file is cut short under
+// the check's mapping: the run says so, not SIGBUS, and leaves nothing.
+TEST_F(HostileInput, AStreamedInputThatShrinksIsReported) {
+    const std::string path = (dir_ / "big.pas").string();
+    {
+        std::ofstream big(path, std::ios::binary);
+        const std::string block = Repeat("x := y + 1;\n", 1 << 16);
+        for (std::size_t written = 0; written < 80u * 1024 * 1024; written += block.size()) big << block;
+    }
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string err = (dir_ / "err").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::execl(KORVELIN_FMT, KORVELIN_FMT, path.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char buffer[64 * 1024];
+    std::size_t got = 0;
+    while (got < 2 * sizeof buffer) {
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        got += std::size_t(n);
+    }
+    ASSERT_EQ(::truncate(path.c_str(), 1 << 20), 0);
+    while (::read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              path + ": changed while it was being read; the output written holds it\n");
+}
+
+// Every line changes, the worst case for a diff's size: its memory stays
+// near three times the file's size (the source, the result, the lines).
+TEST_F(HostileInput, TheDiffOfALargeFileNeedsAboutThreeTimesItsSize) {
+    const std::string path = (dir_ / "wide.pas").string();
+    std::size_t size = 0;
+    {
+        std::ofstream file(path, std::ios::binary);
+        const std::string block = Repeat("procedure P(a: integer);\nbegin\n  if a > 0 then b := a * 2.5 else b := -a;\nend;\n", 1 << 12);
+        for (; size < 40u * 1024 * 1024; size += block.size()) file << block;
+    }
+    const FmtRun run = Format({"--diff", path}, /*keepOutput=*/false);
+    EXPECT_EQ(run.Status, 1);
+#ifndef KORVELIN_SANITIZED
+    EXPECT_LT(std::size_t(run.MaxRssKb) * 1024, size * 33 / 10);
+#endif
+}
+
 TEST_F(HostileInput, ALineOfTwoHundredThousandTokens) {
     const std::string source = "x := " + Repeat("a+", 100'000) + "b;\n";
     const FmtRun run = Format({"--eol", "lf", Write("long-line.pas", source)});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(korvelin::corpus::CompareCode(source, run.Out), "");
+}
+
+// A text block opened and never closed: ten thousand lines read as its text,
+// one message, and the file refused, without a run through the lines per
+// line.
+TEST_F(HostileInput, ATextBlockThatNeverCloses) {
+    const std::string source = "program p;\nbegin\n  s := '''\n" + Repeat("  x := ''; y := '''';\n", 10'000);
+    const FmtRun run = Format({Write("open.pas", source)});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(Count(run.Err, "not closed"), 2u) << run.Err;  // the engine's message and the refusal
+    EXPECT_EQ(Count(run.Err, "\n"), 3u) << run.Err;
 }
 
 TEST_F(HostileInput, InputsThatAreNoSourceFile) {

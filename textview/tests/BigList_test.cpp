@@ -66,6 +66,7 @@ TEST(TBigList, CapacityAndBlocksAfterAdds) {
         {kBlockMax + 1, kBlockMax + 4, {kBlockMax, 1}},
         {3 * kBlockMax + 1, 3 * kBlockMax + 4, {kBlockMax, kBlockMax, kBlockMax, 1}},
         {4 * kBlockMax, 4 * kBlockMax, {kBlockMax, kBlockMax, kBlockMax, kBlockMax}},
+        {4 * kBlockMax + 1, 4 * kBlockMax + 4, {kBlockMax, kBlockMax, kBlockMax, kBlockMax, 1}},
     };
     for (const GrowthCase& c : cases) {
         SCOPED_TRACE("adds " + std::to_string(c.adds));
@@ -89,19 +90,29 @@ TEST(TBigList, BlockCapacityRunsInStepsUpTo16368) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST(TBigList, FullStoreRefusesTheNextEntryAndStaysAsItWas) {
+// A whole large file: every entry reachable, in blocks of the one shape, so
+// an entry costs what it costs in a small store.
+TEST(TBigList, HoldsOneAndAHalfMillionEntriesAllReachable) {
+    constexpr std::int32_t kEntries = 1'500'000;
     TBigList list;
-    AddRange(list, 1, 4 * kBlockMax);
-    try {
-        list.Add(Entry(-1));
-        FAIL() << "no exception";
-    } catch (const EOutOfResources& e) {
-        EXPECT_STREQ(e.what(), "Out of Memory at line 65472");
-    }
-    EXPECT_EQ(list.Count(), 65472);
-    EXPECT_EQ(list.Capacity(), 65472);
-    EXPECT_EQ(list.LastBlock(), 3);
-    EXPECT_EQ(Value(list.Get(65471)), 65472);
+    for (std::int32_t i = 0; i < kEntries; ++i) ASSERT_EQ(list.Add(Entry(i + 1)), i);
+    const std::int32_t fullBlocks = kEntries / kBlockMax;
+    const std::int32_t rest = kEntries % kBlockMax;
+    EXPECT_EQ(list.Count(), kEntries);
+    EXPECT_EQ(list.LastBlock(), fullBlocks);
+    for (int b = 0; b < fullBlocks; ++b) ASSERT_EQ(list.Block(b).Capacity(), kBlockMax);
+    EXPECT_EQ(list.Block(fullBlocks).Count(), rest);
+    EXPECT_EQ(list.Capacity(), fullBlocks * kBlockMax + (rest + 15) / 16 * 16);
+    for (std::int32_t i = 0; i < kEntries; ++i) ASSERT_EQ(Value(list.Get(i)), i + 1) << i;
+    EXPECT_THROW(list.Get(kEntries), ERangeError);
+
+    // Deleting in the middle shifts the later indices by one.
+    list.Delete(kEntries / 2);
+    EXPECT_EQ(Value(list.Get(kEntries / 2)), kEntries / 2 + 2);
+    EXPECT_EQ(Value(list.Get(kEntries - 2)), kEntries);
+    list.Pack();
+    EXPECT_EQ(list.Count(), kEntries - 1);
+    EXPECT_EQ(Value(list.Get(kEntries - 2)), kEntries);
 }
 
 struct BadIndexCase {
@@ -188,7 +199,7 @@ TEST(TBigList, PackRefillsBlock0AndReleasesEmptyBlocks) {
         for (std::int32_t i = 0; i < c.deletedAtFront; ++i) list.Delete(0);
         list.Pack();
         EXPECT_EQ(BlockCounts(list), c.blockCounts);
-        EXPECT_EQ(list.LastBlock(), static_cast<std::int16_t>(c.blockCounts.size() - 1));
+        EXPECT_EQ(list.LastBlock(), static_cast<std::int32_t>(c.blockCounts.size() - 1));
         EXPECT_EQ(Entries(list), Iota(c.deletedAtFront + 1, total));
     }
 }

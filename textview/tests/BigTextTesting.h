@@ -32,8 +32,13 @@ inline std::vector<std::string> Lines(const TBigText& view) {
     return lines;
 }
 
-inline void AddNumberedLines(TBigText& view, int first, int n) {
-    for (int i = first; i < first + n; ++i) view.AddLine(std::to_string(i), false);
+// Lines "first" on, each filled with dots to width columns when shorter.
+inline void AddNumberedLines(TBigText& view, int first, int n, std::size_t width = 0) {
+    for (int i = first; i < first + n; ++i) {
+        std::string line = std::to_string(i);
+        if (line.size() < width) line.resize(width, '.');
+        view.AddLine(line, false);
+    }
 }
 
 class ScratchFolder {

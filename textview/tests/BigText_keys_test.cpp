@@ -12,12 +12,13 @@ using testing::ShowView;
 
 constexpr std::int32_t kStartColumn = 40;
 constexpr std::int32_t kStartLine = 100;
+constexpr std::size_t kLineWidth = 255;
 
 class TBigTextKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         ShowView(view);
-        AddNumberedLines(view, 0, 1000);
+        AddNumberedLines(view, 0, 1000, kLineWidth);
         view.RecalcRange();
         ASSERT_GT(view.HorzRange(), kStartColumn + view.VisibleColumns());
     }

@@ -18,11 +18,13 @@ using testing::ShowView;
 TEST(TBigText, AddColoredLineStoresTextAndRecord) {
     TBigText view;
     view.AddColoredLine(std::string("ab\0cd", 5), 0x0000FF, 0x00FF00, false);
-    view.AddColoredLine(std::string(300, 'z'), clWindowText, clWindow, false);
+    view.AddColoredLine(std::string(TBigText::kMaxLineLength + 45, 'z'), clWindowText, clWindow, false);
     view.SetForeColor(0x123456);
     view.SetBackColor(0x654321);
     view.AddLine("plain", false);
-    EXPECT_EQ(Lines(view), (std::vector<std::string>{"ab", std::string(255, 'z'), "plain"}));
+    EXPECT_EQ(Lines(view), (std::vector<std::string>{"ab", std::string(TBigText::kMaxLineLength, 'z'), "plain"}));
+    EXPECT_EQ((std::vector<bool>{view.LineAttributes(0).Cut, view.LineAttributes(1).Cut, view.LineAttributes(2).Cut}),
+              (std::vector<bool>{false, true, false}));
     const TTextAttributes& first = view.LineAttributes(0);
     EXPECT_EQ(first.ForeColor, 0x0000FF);
     EXPECT_EQ(first.BackColor, 0x00FF00);
@@ -93,8 +95,9 @@ TEST(TBigText, LineLimitsAndPurging) {
         {"32001 lines with 40000/200", 40000, 200, 32001, 31802, "200", nullptr},
         {"32000 lines with 40000/200", 40000, 200, 32000, 32001, "0", nullptr},
         {"32001 lines with 40000/0", 40000, 0, 32001, 32001, "0", "Maximum line count at line 32001"},
-        {"full stores with 0/200", 0, 200, 65472, 65273, "200", nullptr},
-        {"full stores with 0/0", 0, 0, 65472, 65472, "0", "Out of Memory at line 65472"},
+        // Without a limit the stores take lines as long as memory lasts.
+        {"65473rd line with 0/200", 0, 200, 65472, 65473, "0", nullptr},
+        {"65473rd line with 0/0", 0, 0, 65472, 65473, "0", nullptr},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);

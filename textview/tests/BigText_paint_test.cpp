@@ -87,6 +87,7 @@ TEST(TBigTextAlignment, RightAlignedLineEndsAtTheLastColumn) {
     view.SetScrollBars(ssNone);
     ShowView(view);
     view.AddColoredLine("xyz", clBlack, kBlue, false);
+    view.AddColoredLine(std::string(300, ' '), clBlack, clWhite, false);  // wider than the window
     static_cast<TTextAttributes*>(view.AttrList().Get(0))->Alignment = taRightJustify;
     view.RecalcRange();
     const int right = view.viewport()->width() - 2;
@@ -125,7 +126,7 @@ TEST_F(TBigTextPaint, AmpersandIsDrawnAsItStands) {
         expected.fill(QColor(10, 20, 30));
         {
             QPainter painter(&expected);
-            painter.setFont(view.Font());
+            painter.setFont(view.DrawnFont());
             painter.setPen(Qt::black);
             painter.setBackgroundMode(Qt::OpaqueMode);
             painter.setBackground(Qt::white);

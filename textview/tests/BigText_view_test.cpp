@@ -42,7 +42,7 @@ TEST(TBigText, NewViewProperties) {
 
 TEST(TBigText, BeforeItsWindowTheRangesWait) {
     TBigText view;
-    AddNumberedLines(view, 0, 100);
+    AddNumberedLines(view, 0, 100, 255);
     view.RecalcRange();
     view.AddLine("shown", true);
     EXPECT_EQ(view.Count(), 101);
@@ -143,7 +143,7 @@ TEST(TBigText, BarsShowRangesAndPositions) {
     TBigText view;
     view.SetScrollBars(ssBoth);
     ShowView(view);
-    AddNumberedLines(view, 0, 50);
+    AddNumberedLines(view, 0, 50, 255);
     view.RecalcRange();
     view.ScrollTo(7, 9);
     QScrollBar* horizontal = view.horizontalScrollBar();
@@ -198,7 +198,7 @@ TEST(TBigText, HandleScrollCodes) {
     TBigText view;
     view.SetScrollBars(ssBoth);
     ShowView(view);
-    AddNumberedLines(view, 0, 400);
+    AddNumberedLines(view, 0, 400, 255);
     view.RecalcRange();
     const std::int32_t lines = view.VisibleLines();
     const std::int32_t halfColumns = view.VisibleColumns() / 2;

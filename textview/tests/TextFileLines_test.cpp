@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kMax = TextFileLines::kMaxLine;
+
 class TBigTextFileLines : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,9 +65,9 @@ TEST_F(TBigTextFileLines, LineEndsAndTheEndOfTheFile) {
         {"Ctrl-Z after a line end", "a\r\n\x1a\r\n", {"a"}},
         {"Ctrl-Z first", "\x1a" "a\n", {}},
         {"NUL is an ordinary character", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
-        {"300 characters", std::string(300, 'y') + "\nz", {std::string(255, 'y'), "z"}},
-        {"255 characters", std::string(255, 'y') + "\n", {std::string(255, 'y')}},
-        {"line across the read buffer", big + "\r\nz", {std::string(255, 'x'), "z"}},
+        {"longer than a line is kept", std::string(kMax + 45, 'y') + "\nz", {std::string(kMax, 'y'), "z"}},
+        {"as long as a line is kept", std::string(kMax, 'y') + "\n", {std::string(kMax, 'y')}},
+        {"line across the read buffer", big + "\r\nz", {std::string(kMax, 'x'), "z"}},
         {"CR LF split by the read buffer", std::string(65535, '\n') + "\r\nz",
          [] {
              std::vector<std::string> v(65535, "");
@@ -77,6 +79,31 @@ TEST_F(TBigTextFileLines, LineEndsAndTheEndOfTheFile) {
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadAll(Write("case.txt", c.content)), c.lines);
+    }
+}
+
+TEST_F(TBigTextFileLines, TellsWhichLinesWereCut) {
+    TextFileLines file(Write("cut.txt", "short\n" + std::string(kMax + 1, 'c') + "\n" + std::string(kMax, 'k') + "\nend"));
+    std::vector<bool> cut;
+    std::string line;
+    while (file.Next(line)) cut.push_back(file.LineCut());
+    EXPECT_EQ(cut, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(TBigTextTabs, TellsWhetherTheExpansionDroppedCharacters) {
+    const struct {
+        std::string line;
+        bool dropped;
+    } cases[] = {
+        {"\tx", false},
+        {std::string(kMax - 8, 'w') + "\tx", false},
+        {std::string(kMax - 5, 'w') + "\tend", true},
+        {"\t" + std::string(kMax - 1, 'w'), true},
+    };
+    for (const auto& c : cases) {
+        bool dropped = !c.dropped;
+        ExpandTabs(c.line, &dropped);
+        EXPECT_EQ(dropped, c.dropped) << c.line.size();
     }
 }
 
@@ -122,13 +149,13 @@ TEST_F(TBigTextFileLines, UnreadableFileRaises) {
 
 // The tab rule as stated: delete the first tab at 1-based position P, then
 // insert spaces at P while P is not a multiple of 8; an insertion into a
-// line of 255 drops its last character.
+// full line drops its last character.
 std::string ExpandTabsStepByStep(std::string line) {
     for (std::size_t tab; (tab = line.find('\t')) != std::string::npos;) {
         line.erase(tab, 1);
         for (std::size_t p = tab + 1; p % 8 != 0; ++p) {
             line.insert(p - 1, 1, ' ');
-            if (line.size() > 255) line.pop_back();
+            if (line.size() > kMax) line.pop_back();
         }
     }
     return line;
@@ -146,10 +173,10 @@ TEST(TBigTextTabs, TabsMoveToTheNextMultipleOf8) {
         {"\t\t", "       "},
         {"a\t\tb", "a      b"},
         {"no tabs", "no tabs"},
-        {std::string(250, 'w') + "\tend", std::string(250, 'w') + "     "},
-        {std::string(254, 'w') + "\t", std::string(254, 'w') + " "},
-        {std::string(253, 'w') + "\tz", std::string(253, 'w') + "  "},
-        {"\t" + std::string(254, 'w'), "       " + std::string(248, 'w')},
+        {std::string(kMax - 5, 'w') + "\tend", std::string(kMax - 5, 'w') + "    e"},
+        {std::string(kMax - 1, 'w') + "\t", std::string(kMax - 1, 'w')},
+        {std::string(kMax - 2, 'w') + "\tz", std::string(kMax - 2, 'w') + " z"},
+        {"\t" + std::string(kMax - 1, 'w'), "       " + std::string(kMax - 7, 'w')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -159,13 +186,13 @@ TEST(TBigTextTabs, TabsMoveToTheNextMultipleOf8) {
 }
 
 TEST(TBigTextTabs, FullLinesMatchTheStepByStepRule) {
-    // Lines near the 255 limit with tabs in many places, where a dropped
+    // Lines near the limit with tabs in many places, where a dropped
     // character may itself be a later tab.
     unsigned seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int n = 0; n < 2000; ++n) {
         std::string line;
-        const std::size_t length = 200 + next() % 56;
+        const std::size_t length = kMax - 55 + next() % 56;
         for (std::size_t i = 0; i < length; ++i) line += next() % 5 == 0 ? '\t' : static_cast<char>('a' + next() % 26);
         SCOPED_TRACE(n);
         ASSERT_EQ(ExpandTabs(line), ExpandTabsStepByStep(line));

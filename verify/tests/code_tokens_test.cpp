@@ -45,6 +45,13 @@ TEST(CodeTokens, ReadsAsTheCompilersDo) {
         {"a!b\"c?\\|~}`", "a|!|b|\"|c|?|\\|||~|}|`"},
         {"\xEF\xBB\xBFunit \xE6x;", "\xEF|\xBB|\xBF|unit|\xE6|x|;"},
         {"a\tb\fc\vd\r\ne\rf", "a|b|c|d|e|f"},
+        // Text blocks: one token from the opening quotes to as many that
+        // begin a line; fewer or more there are the block's text.
+        {"s := '''\n  a { b } '' '''' \n  '''';\n  ''';", "s|:=|'''\n  a { b } '' '''' \n  '''';\n  '''|;"},
+        {"s := '''''  \r\n '''\r\n  '''''+x", "s|:=|'''''  \r\n '''\r\n  '''''|+|x"},
+        {"s := ''' x\n'''", "s|:=|''|'|x|''|'"},               // not at its line's end: no block
+        {"s := ''''\n''''", "s|:=|''''|''''"},                // an even run is a string
+        {"s := '''\n never closed", "s|:=|'''\n never closed"},
     };
     for (const ReadCase& c : cases) EXPECT_EQ(Read(c.Text), c.Tokens) << c.Text;
     EXPECT_EQ(Read(std::string_view("a b\0 c", 6)), "a|b");   // the input ends at NUL
@@ -129,6 +136,12 @@ TEST(CodeTokens, ComparesSourceWithFormattedText) {
         {"begin x := a..b + y; end.", "begin x := a. .b + y; end.", "'..' became '.'", 1, 1},
         {"begin x := y//z\n; end.", "begin x := y/ /z\n; end.", "';' became '/'", 2, 1},
         {"begin x := y(*z*); end.", "begin x := y( *z*); end.", "';' became '('", 1, 1},
+        // A text block compares byte for byte, but for its line ends.
+        {"x :=\n  '''\n  a  b\r\n  ''';", "x := '''\n  a  b\n  ''';", ""},
+        {"x := '''\n  <b>Hi</b>\n  there\n  ''';", "x := '''\n  <b>Hi</b>\n  there \n  ''';",
+         "in a text block, '  there' became '  there '", 3, 3},
+        {"x := '''\n  a\n  ''';", "x := '''\n    a\n    ''';", "in a text block, '  a' became '    a'", 2, 2},
+        {"x := '''\n  a\n  ''';", "x := '''\n  a\n\n  ''';", "in a text block, '  '''' became ''", 3, 3},
     };
     for (const CompareCase& c : cases) {
         const auto d = CompareCodeTokens(c.Source, c.Formatted);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "errors.h"
 #include "option_fields.h"
@@ -86,6 +87,8 @@ constexpr bool InRange(const FormatOptions& o) { return OptionBytesInRange(std::
 // (spacing 0) and an empty text: what follows the last line end is layout.
 // With the choices that follow the source's lines, a run that wrote no text
 // writes no line end, and with trailing blanks trimmed no indentation.
+// A run whose input ends inside a text block (InputEndedInTextBlock) ends
+// with the block's last characters instead.
 using WriteTextProc = std::function<void(std::string_view text, TokenClass cls)>;
 using WriteNewLineProc = std::function<void()>;
 using ReportMessageProc = std::function<void(std::string_view text)>;
@@ -128,8 +131,22 @@ std::int16_t FormatText(std::string_view source, LineWriter& writer,
 // starts, discards it.
 void SetScannerOutput(std::FILE* output);
 
+// For the runs that follow on the calling thread, the source line (from 1)
+// that each output line starts in: entry 0 for the first line, entry i for
+// the line after the i-th line end, so a run gives one entry more than it
+// writes line ends. A line takes the line of its first text; a line without
+// text, the line being read when it ended. The entries never decrease. The
+// vector is emptied when a run starts; nullptr, where every thread starts,
+// records nothing.
+void SetOutputLineMap(std::vector<std::uint32_t>* map);
+
 // The input line (from 1) of the current match, for messages.
 std::uint32_t ScannerLineNumber();
+
+// The input line (from 1) where a text block opened, a multi-line string
+// that the run's input ended in before it closed; 0 for a run that ended in
+// none. Its lines were written as they stand.
+std::uint32_t InputEndedInTextBlock();
 
 // True once the run's input ended at a NUL character rather than at its end.
 bool InputEndedAtNul();

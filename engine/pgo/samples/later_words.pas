@@ -1,11 +1,18 @@
 // The words and operators the other samples leave out, so that the
 // trainer reaches their paths too: the later type words (helpers, generics,
 // external and sealed classes, dispinterfaces), the FPC operators, machine
-// code, verbatim text, blank lines and trailing comments.
+// code, verbatim text, multi-line strings, blank lines and trailing
+// comments.
 {$mode objfpc}{$modeswitch advancedrecords}{$modeswitch typehelpers}
 unit later_words;
 
 interface
+
+const
+  Banner = '''
+    Later words
+      of the language
+    ''';
 
 type
   TShape = class;

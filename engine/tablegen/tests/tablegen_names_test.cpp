@@ -37,6 +37,8 @@ enum StartCondition : int {
     StartA = 0,
     StartB = 2,
 };
+// Two start states per start condition: from the start of a line or not.
+inline constexpr int kStartStateCount = 4;
 
 // The start condition a rule's match switches to (from the next match
 // on); -1 for a rule that keeps it. Index 0 is no rule.
