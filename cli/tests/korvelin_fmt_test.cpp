@@ -97,11 +97,13 @@ TEST_F(KorvelinFmt, FatalScannerErrorIsStatusThree) {
 // A multi-line string's lines are the string's: whatever the options do to
 // the code around it, its bytes stand, and the result passes the check.
 TEST_F(KorvelinFmt, TextBlocksComeOutAsTheyStand) {
-    const std::string block = "'''\n    <b>Hi</b>  there\n    '''";
+    // Trailing blanks inside the block are the string's, also where the
+    // guide's layout (the default) trims them.
+    const std::string block = "'''  \n    <b>Hi</b>  there  \n  \n    '''";
     Write("a.pas", "const\n  S = " + block + ";\n");
     for (const char* options : {"0,0,0,0,0,2,0,0,3", "1,1,1,1,1,1,1,1,0", "2,2,2,2,0,8,0,1,2",
-                                "3,3,3,3,0,0,1,0,1"}) {
-        const ProcessResult r = Run({"--options", options, "a.pas"});
+                                "3,3,3,3,0,0,1,0,1", ""}) {
+        const ProcessResult r = *options ? Run({"--options", options, "a.pas"}) : Run({"a.pas"});
         EXPECT_EQ(r.Status, 0) << options;
         EXPECT_NE(r.Out.find(block), std::string::npos) << options << ":\n" << r.Out;
         EXPECT_EQ(r.Err, "") << options;
