@@ -1,5 +1,8 @@
 #include "keyword_handlers.h"
 
+#include "kept_layout.h"
+#include "reserved_word_table.h"
+#include "routine_nesting.h"
 #include "rule_actions.h"
 
 namespace korvelin::keyword {
@@ -17,9 +20,28 @@ void WordAndSpace(std::string_view word) {
 
 void WordAlone(std::string_view word) { EmitReservedWord(word); }
 
+namespace {
+
+// By the guide's spacing a directive word that a colon, comma, dot, bracket
+// or "=" follows is a name being declared or used ("Index: Integer",
+// "var Message: TLMessage"), not a directive.
+bool DirectiveWordIsName() {
+    if (!Run.Choices.guide_spacing) return false;
+    const std::string_view ahead = ScannerReadAhead();
+    const std::size_t at = ahead.find_first_not_of(" \t");
+    return at != std::string_view::npos && std::string_view(":,.)[]=").find(ahead[at]) != std::string_view::npos;
+}
+
+}  // namespace
+
 // After a heading's semicolon the line break is taken back, so the directive
 // stays on the heading's line.
 void Directive(std::string_view word) {
+    if (DirectiveWordIsName()) {
+        EmitIdentifier(word);
+        return;
+    }
+    RoutineWithoutBody(word);
     CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
@@ -76,8 +98,10 @@ void Of(std::string_view word) {
     }
 }
 
-void Begin(std::string_view) {
-    if (!Run.InStatementPart) {
+void Begin(std::string_view word) {
+    if (SameWord(word, "INITIALIZATION")) UnitPartStarts(false);
+    if (NestedRoutineBody(word)) {
+    } else if (!Run.InStatementPart) {
         // Close the open declaration section: the body is at the routine's level.
         IndentLess();
         RequestNewLine();
@@ -128,7 +152,8 @@ void OpenSection() {
 
 // Inside a parameter list CONST and VAR are written in line.
 void Const(std::string_view word) {
-    if (!Run.InParentheses) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InParentheses) {
         if (!Run.InStatementPart) IndentLess();
         RequestNewLine();
     }
@@ -137,7 +162,8 @@ void Const(std::string_view word) {
 }
 
 void VarLead() {
-    if (!Run.InParentheses) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InParentheses) {
         IndentLess();
         RequestNewLine();
     }
@@ -155,14 +181,17 @@ void TypeOrUses(std::string_view word) {
         WordAndSpace(word);
         return;
     }
-    if (!Run.InStatementPart) IndentLess();
-    RequestNewLine();
+    if (!NestedRoutineSection()) {
+        if (!Run.InStatementPart) IndentLess();
+        RequestNewLine();
+    }
     EmitReservedWord(word);
     OpenSection();
 }
 
 void Label(std::string_view word) {
-    if (!Run.InStatementPart) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InStatementPart) {
         IndentLess();
         BreakLineNow();
     }
@@ -182,6 +211,7 @@ void Interface(std::string_view word) {
 }
 
 void UnitPart(std::string_view word) {
+    if (SameWord(word, "INTERFACE")) UnitPartStarts(true);
     BreakLineNow();
     RequestNewLine();
     EmitReservedWord(word);
@@ -189,6 +219,7 @@ void UnitPart(std::string_view word) {
 }
 
 void Implementation(std::string_view word) {
+    UnitPartStarts(false);
     BreakLineNow();
     IndentLess();
     RequestNewLine();
@@ -218,7 +249,7 @@ void RoutineLead() {
     }
     // InStatementPart stays as it is: after a routine's body the next
     // heading stays at the level of that body's END.
-    if (!Run.InStatementPart) IndentLess();
+    if (!NestedRoutineHeading() && !Run.InStatementPart) IndentLess();
     BreakLineNow();
     RequestNewLine();
 }
@@ -282,6 +313,26 @@ void Public(std::string_view word) {
         EmitIdentifier(word);
 }
 
+void Protected(std::string_view word) {
+    if (Run.Choices.guide_blocks)
+        PrivateOrPublished(word);
+    else
+        Directive(word);
+}
+
+// By the guide "else if" stays on one line where the source has it, the IF
+// at the ELSE's level (the block structure formatter leaves the level out).
+void If(std::string_view word) {
+    if (Run.Choices.guide_blocks && Run.ElseMatch != 0 && Run.LastTextMatch == Run.ElseMatch &&
+        TextOnThisSourceLine()) {
+        IndentLess();
+        CancelNewLine();
+        if (!Run.NewLinePending) EmitSpace();
+        Run.ElseIfJoined = true;
+    }
+    WordAndSpace(word);
+}
+
 // "= packed class" is a class type as "= class" is.
 void Packed(std::string_view word) {
     const bool afterEquals = AfterEquals();
@@ -320,8 +371,14 @@ void Inline(std::string_view word) {
     EmitReservedWord(word);
 }
 
-// Unlike the other directives it keeps a pending line break.
+// Unlike the other directives it keeps a pending line break, but where the
+// source's line breaks are kept it stays on its heading's line as they do.
 void Message(std::string_view word) {
+    if (DirectiveWordIsName()) {
+        EmitIdentifier(word);
+        return;
+    }
+    if (Run.Choices.keep_line_breaks && TextOnThisSourceLine()) CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
     EmitSpace();

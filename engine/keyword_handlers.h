@@ -71,6 +71,9 @@ void PrivateOrPublished(std::string_view word);  // a directive outside a class 
 void Public(std::string_view word);              // an identifier outside a class body
 void VisibilityLead();  // a visibility word's line break and level before it
 
+void Protected(std::string_view word);  // a section by the guide, else a directive
+void If(std::string_view word);
+
 void Packed(std::string_view word);
 void For(std::string_view word);
 void Property(std::string_view word);

@@ -131,6 +131,7 @@ void Identifier(std::string_view text) {
 }
 
 void Comma(std::string_view text) {
+    output_detail::DropBlankBefore(text[0]);
     EmitText(text, ClassSymbol);
     EmitSpace();
 }
@@ -167,6 +168,7 @@ void CloseParen(std::string_view text) {
         IndentLess();
         Run.InInlineCode = false;
     }
+    output_detail::DropBlankBefore(text[0]);
     EmitText(text, ClassSymbol);
     Run.InParentheses = false;
     // The first member of a class with an ancestor list starts a new line.
@@ -176,7 +178,45 @@ void CloseParen(std::string_view text) {
     }
 }
 
+void Colon(std::string_view text) { EmitColon(text); }
+
+void Bracket(std::string_view text) {
+    if (text[0] == ']') output_detail::DropBlankBefore(text[0]);
+    EmitText(text, ClassSymbol);
+}
+
+// Under the guide's spacing an operator stands between blanks and a sign
+// sticks to what it signs. A sign comes after an operator, an opening
+// bracket, a keyword or nothing; in a property declaration also after a
+// word, where the source writes "default -1".
+bool AfterOperand() {
+    switch (Run.LastTokenClass) {
+    case ClassIdentifier:
+        return !Run.InPropertyDecl || CurrentMatchSerial() == Run.LastTextMatch + 1 ||
+               ScannerReadAhead().starts_with(' ') || ScannerReadAhead().starts_with('\t');
+    case ClassNumber:
+    case ClassString:
+    case ClassPredefType: return true;
+    case ClassSymbol:
+        return Run.LastTokenChar == ')' || Run.LastTokenChar == ']' || Run.LastTokenChar == '^';
+    default: return false;
+    }
+}
+
+void ArithOp(std::string_view text) {
+    const bool binary = text[0] == '*' || text[0] == '/' || AfterOperand();
+    if (!Run.Choices.guide_spacing || Run.InInlineCode) {
+        EmitText(text, ClassSymbol);
+    } else if (binary) {
+        WriteSpaced<ClassSymbol>(text);
+    } else {
+        if (output_detail::IsWordChar(Run.LastOutputChar)) EmitSpace();  // "default -1"
+        EmitText(text, ClassSymbol);
+    }
+}
+
 void Semicolon(std::string_view text) {
+    output_detail::DropBlankBefore(text[0]);
     EmitText(text, ClassSymbol);
     if (Run.InParentheses)
         EmitSpace();
@@ -189,6 +229,13 @@ void Semicolon(std::string_view text) {
 // too), so that the next run sees the same region; the line after either is
 // a line of its own.
 void VerbatimBegin(std::string_view text) {
+    // With the source's line breaks kept, an empty line before the region
+    // stays before it.
+    if (Run.BlankLinePending && Run.Choices.keep_line_breaks) {
+        Run.BlankLinePending = false;
+        if (Run.LastOutputChar != 0) HostWriteNewLine();
+        HostWriteNewLine();
+    }
     if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
     Run.InVerbatim = true;
@@ -196,8 +243,8 @@ void VerbatimBegin(std::string_view text) {
 
 void VerbatimEnd(std::string_view text) {
     HostWriteText(text, ClassComment);
-    RequestNewLine();
     Run.InVerbatim = false;
+    RequestNewLine();
 }
 
 template <TokenClass Class>
@@ -219,9 +266,20 @@ bool IsMarkerLineComment(std::string_view text) {
     return text == "// korvelin: off" || text == "// korvelin: on";
 }
 
+// "{$" and "(*$" open a compiler directive.
 void CommentOpen(std::string_view text) {
+    KeepCommentLine(ScannerReadAhead().starts_with('$'));
     KeepTrailingComment(BraceMarkerFollows(text));
     EmitText(text, ClassComment);
+}
+
+// With trailing blanks trimmed, the blanks that end a comment's text go as
+// layout, which a line end right after them drops.
+void CommentText(std::string_view text) {
+    const std::size_t end = Run.Choices.trim_trailing_blanks ? text.find_last_not_of(" \t") + 1
+                                                             : text.size();
+    if (end != 0) EmitText(text.substr(0, end), ClassComment);
+    if (end != text.size()) HostWriteText(text.substr(end), ClassLayout);
 }
 
 void CommentClose(std::string_view text) {
@@ -238,11 +296,11 @@ void CommentCloseEol(std::string_view text) {
 }
 
 void LineComment(std::string_view text) {
+    KeepCommentLine(false);
     KeepTrailingComment(IsMarkerLineComment(text));
-    EmitText(text, ClassComment);
+    CommentText(text);
     Run.LineEndsInLineComment = true;
-    CommentClosed();
-    RequestNewLine();
+    LineCommentEndsLine();
 }
 
 // An include directive ("$I name", "$INCLUDE name"; "$I+" is a switch)
@@ -335,7 +393,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleIdentifier, Identifier},
     {RuleAssign, WriteSpaced<ClassSymbol>},
     {RuleString, Write<ClassString>},
-    {RuleColon, WriteSpaced<ClassSymbol>},
+    {RuleColon, Colon},
     {RuleComma, Comma},
     {RuleNumber, Write<ClassNumber>},
     {RuleHexNumber, Write<ClassNumber>},
@@ -344,12 +402,12 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleProcTypeEquals, ProcTypeEquals},
     {RuleRelOp, RelOp},
     {RuleLess, Less},
-    {RuleBracket, Write<ClassSymbol>},
+    {RuleBracket, Bracket},
     {RuleAltOpenBracket, Write<ClassSymbol>},
     {RuleAltCloseBracket, Write<ClassSymbol>},
     {RuleOpenParen, OpenParen},
     {RuleCloseParen, CloseParen},
-    {RuleArithOp, Write<ClassSymbol>},
+    {RuleArithOp, ArithOp},
     {RuleCaret, Write<ClassSymbol>},
     {RuleSemicolon, Semicolon},
     {RuleVerbatimBegin, VerbatimBegin},
@@ -357,12 +415,12 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleVerbatimText, HostWrite<ClassLayout>},
     {RuleVerbatimNewLine, HostNewLine},
     {RuleBraceCommentOpen, CommentPiece<CommentOpen>},
-    {RuleBraceCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleBraceCommentText, CommentPiece<CommentText>},
     {RuleBraceCommentClose, CommentPiece<CommentClose>},
     {RuleBraceCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleBraceCommentNewLine, HostNewLine},
     {RuleParenCommentOpen, CommentPiece<CommentOpen>},
-    {RuleParenCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleParenCommentText, CommentPiece<CommentText>},
     {RuleParenCommentClose, CommentPiece<CommentClose>},
     {RuleParenCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
@@ -471,8 +529,11 @@ void UpdateQuietRules() {
     std::uint64_t quiet = QuietRuleActions(Run.Options);
     if (Run.InAsm) quiet &= ~(std::uint64_t(1) << RuleBlank | std::uint64_t(1) << RuleNewLine);
     if (Run.LoneQuoteOnLine) quiet &= ~(std::uint64_t(1) << RuleNewLine);
-    // Kept empty lines and trailing comments need to see the source's lines.
-    if (Run.Choices.keep_blank_lines || Run.Choices.keep_trailing_comments)
+    // Kept empty lines, trailing comments, line breaks and the guide's
+    // blocks need to see the source's lines.
+    const FormatChoices& c = Run.Choices;
+    if (c.keep_blank_lines || c.keep_trailing_comments || c.keep_line_breaks ||
+        c.keep_comment_lines || c.keep_directive_lines || c.guide_blocks)
         quiet &= ~(std::uint64_t(1) << RuleNewLine);
     SetQuietRules(quiet);
 }
