@@ -13,7 +13,7 @@ struct FormatRequest {
     FormatOptions Options;
     LineEnd Eol = LineEnd::Input;
     bool Verify = true;
-    FormatChoices Choices{true, true, true};
+    FormatChoices Choices{.keep_blank_lines = true, .keep_trailing_comments = true, .explained_messages = true};
     MessageLevel Messages = MessageLevel::All;
 };
 

@@ -204,8 +204,12 @@ int Format(const CommandLine& line) {
             const auto target = targets.find(path);
             BatchFile file{target == targets.end() ? path : target->second, ShownName(line, path), {}, {}};
             file.ListedName = PatchPath(file.ShownName);
-            file.Request = {file.ShownName, settings.OptionsFor(SettingsPath(line, path)), line.Eol,
-                            line.Verify, line.Choices, line.Messages};
+            const std::string settingsPath = SettingsPath(line, path);
+            const LayoutChoices layout = settings.LayoutFor(settingsPath);
+            file.Request = {file.ShownName, settings.OptionsFor(settingsPath), layout.Eol, line.Verify,
+                            layout.Choices, line.Messages};
+            // Whatever the layout, korvelin-fmt's messages name place and cause.
+            file.Request.Choices.explained_messages = true;
             files.push_back(std::move(file));
         }
     } catch (const UsageError& e) {

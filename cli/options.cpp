@@ -14,8 +14,9 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
-// The index of value among words ("a|b|c"); UsageError naming flag otherwise.
-std::uint8_t Choose(std::string_view flag, std::string_view words, std::string_view value) {
+}  // namespace
+
+std::uint8_t ChooseWord(std::string_view flag, std::string_view words, std::string_view value) {
     std::uint8_t index = 0;
     for (std::size_t start = 0;; ++index) {
         const std::size_t bar = words.find('|', start);
@@ -27,22 +28,51 @@ std::uint8_t Choose(std::string_view flag, std::string_view words, std::string_v
                      "'");
 }
 
-// The options of korvelin-fmt's own that take one of a few words (those of
-// the option fields come from kOptionFields); the word's index goes to Set.
-// A new choice is one more row.
-struct NamedChoice {
-    std::string_view Flag;
-    std::string_view Words;
-    void (*Set)(CommandLine& line, std::uint8_t index);
-};
+namespace {
 
-const NamedChoice kChoices[] = {
-    {"--eol", "input|lf|crlf", [](CommandLine& l, std::uint8_t i) { l.Eol = LineEnd(i); }},
-    {"--blank-lines", "drop|keep", [](CommandLine& l, std::uint8_t i) { l.Choices.keep_blank_lines = i == 1; }},
-    {"--trailing-comments", "move|keep",
-     [](CommandLine& l, std::uint8_t i) { l.Choices.keep_trailing_comments = i == 1; }},
-    {"--messages", "none|errors|all", [](CommandLine& l, std::uint8_t i) { l.Messages = MessageLevel(i); }},
+// The points of the guide's layout, each a choice of its own; "style" sets
+// them all.
+constexpr bool FormatChoices::*kGuidePoints[] = {
+    &FormatChoices::trim_trailing_blanks, &FormatChoices::guide_spacing,
+    &FormatChoices::guide_blocks,         &FormatChoices::keep_comment_lines,
+    &FormatChoices::keep_directive_lines, &FormatChoices::keep_line_breaks,
 };
+constexpr std::size_t kStyleRow = 0;  // the rows after it are the points, in kGuidePoints' order
+
+template <bool FormatChoices::*Field>
+constexpr NamedChoice Switch(std::string_view name, std::string_view words) {
+    return {name, words, [](LayoutChoices& l, std::uint8_t i) { l.Choices.*Field = i == 1; },
+            [](const LayoutChoices& l) { return std::uint8_t(l.Choices.*Field); },
+            std::find(std::begin(kGuidePoints), std::end(kGuidePoints), Field) != std::end(kGuidePoints)};
+}
+
+// 0 design, 1 guide; 2, a mix, is no word of the row.
+std::uint8_t StyleOf(const LayoutChoices& l) {
+    std::size_t on = 0;
+    for (const auto point : kGuidePoints) on += l.Choices.*point;
+    return on == 0 ? 0 : on == std::size(kGuidePoints) ? 1 : 2;
+}
+
+// korvelin-fmt's settings that take one of a few words (those of the option
+// fields come from kOptionFields). A new choice is one more row.
+const NamedChoice kChoices[] = {
+    {"style", "design|guide",
+     [](LayoutChoices& l, std::uint8_t i) {
+         for (const auto point : kGuidePoints) l.Choices.*point = i == 1;
+     },
+     StyleOf},
+    Switch<&FormatChoices::trim_trailing_blanks>("trailing-blanks", "keep|trim"),
+    Switch<&FormatChoices::guide_spacing>("spacing-style", "design|guide"),
+    Switch<&FormatChoices::guide_blocks>("block-style", "design|guide"),
+    Switch<&FormatChoices::keep_comment_lines>("comment-lines", "join|keep"),
+    Switch<&FormatChoices::keep_directive_lines>("directive-lines", "join|keep"),
+    Switch<&FormatChoices::keep_line_breaks>("statement-breaks", "join|keep"),
+    Switch<&FormatChoices::keep_blank_lines>("blank-lines", "drop|keep"),
+    Switch<&FormatChoices::keep_trailing_comments>("trailing-comments", "move|keep"),
+    {"eol", "input|lf|crlf", [](LayoutChoices& l, std::uint8_t i) { l.Eol = LineEnd(i); },
+     [](const LayoutChoices& l) { return std::uint8_t(l.Eol); }},
+};
+static_assert(std::size(kChoices) <= 32, "LayoutSet has a bit per row");
 
 // "A:B", 1 <= A <= B.
 LineRange Lines(std::string_view value) {
@@ -113,6 +143,26 @@ void CheckCombination(const CommandLine& line) {
 
 }  // namespace
 
+std::span<const NamedChoice> NamedChoices() { return kChoices; }
+
+const NamedChoice* FindNamedChoice(std::string_view name) {
+    for (const NamedChoice& c : kChoices)
+        if (c.Name == name) return &c;
+    return nullptr;
+}
+
+// The style stands for its points: what comes later overrides each of them.
+void OptionOverrides::SetChoice(const NamedChoice& choice, std::uint8_t index) {
+    choice.Set(Layout, index);
+    const std::size_t row = std::size_t(&choice - kChoices);
+    LayoutSet |= row == kStyleRow ? ((1u << (std::size(kGuidePoints) + 1)) - 2) : 1u << row;
+}
+
+void OptionOverrides::ApplyTo(LayoutChoices& layout) const {
+    for (std::size_t i = 0; i < std::size(kChoices); ++i)
+        if (LayoutSet & (1u << i)) kChoices[i].Set(layout, kChoices[i].Get(Layout));
+}
+
 void OptionOverrides::SetField(int field, std::uint8_t value) {
     FieldOf(Values, field) = value;
     Set |= std::uint16_t(1u << field);
@@ -121,6 +171,8 @@ void OptionOverrides::SetField(int field, std::uint8_t value) {
 void OptionOverrides::Add(const OptionOverrides& later) {
     for (int i = 0; i < kOptionFieldCount; ++i)
         if (later.Set & (1u << i)) SetField(i, FieldOf(later.Values, i));
+    later.ApplyTo(Layout);
+    LayoutSet |= later.LayoutSet;
 }
 
 void OptionOverrides::ApplyTo(FormatOptions& options) const {
@@ -172,16 +224,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
         const OptionField* field = nullptr;
         for (const OptionField& f : kOptionFields)
             if (name == f.Flag) field = &f;
-        const NamedChoice* choice = nullptr;
-        for (const NamedChoice& c : kChoices)
-            if (name == c.Flag) choice = &c;
+        const NamedChoice* choice = name.starts_with("--") ? FindNamedChoice(name.substr(2)) : nullptr;
         if (field) {
             const std::string_view given = value();
             line.Overrides.SetField(int(field - kOptionFields.data()),
                                     field->Words.empty() ? std::uint8_t(Number(name, given, 0, field->Highest))
-                                                         : Choose(name, field->Words, given));
+                                                         : ChooseWord(name, field->Words, given));
         } else if (choice) {
-            choice->Set(line, Choose(choice->Flag, choice->Words, value()));
+            line.Overrides.SetChoice(*choice, ChooseWord(name, choice->Words, value()));
         } else if (name == "--help" || name == "-h") {
             noValue();
             line.Do = Action::Help;
@@ -212,6 +262,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
         } else if (name == "-q" || name == "--quiet") {
             noValue();
             line.Quiet = true;
+        } else if (name == "--messages") {
+            line.Messages = MessageLevel(ChooseWord(name, "none|errors|all", value()));
         } else if (name == "--files-from") {
             line.FilesFrom = std::string(value());
         } else if (name == "-0" || name == "--null") {
@@ -228,7 +280,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, SettingsRea
             line.StdinPath = std::string(value());
             if (line.StdinPath->empty()) throw UsageError("--stdin-filepath needs a path, not ''");
         } else if (name == "--options") {
+            // The bytes are the window's options, laid out as the window does.
             line.Overrides.Add(OptionBytes(value()));
+            line.Overrides.SetChoice(kChoices[kStyleRow], 0);
         } else if (name == "--settings") {
             line.Settings = std::string(value());
             line.Overrides.Add(readSettings(*line.Settings));
@@ -293,21 +347,46 @@ std::string UsageText() {
            "      --dialect pascal|tp6|tp7|delphi2|delphi\n"
            "                              which words are keywords: delphi2 is Delphi 1.0\n"
            "                              and 2.0, delphi today's Delphi and FPC\n"
-           "      --options B0,...,B8     the nine option bytes in record order\n"
+           "      --options B0,...,B8     the nine option bytes in record order, laid out\n"
+           "                              as the window does (--style design)\n"
            "      --blank-lines keep|drop\n"
            "                              empty lines between code: one kept where the\n"
            "                              source has some (with standard line breaks)\n"
            "      --trailing-comments keep|move\n"
            "                              a comment after code stays on the code's line,\n"
            "                              or starts the next one\n"
+           "      --style guide|design    the layout of the Object Pascal style guide (each\n"
+           "                              point below), or the design's own; sets them all\n"
+           "      --trailing-blanks trim|keep\n"
+           "                              no line ends in a blank or tab\n"
+           "      --spacing-style guide|design\n"
+           "                              'Name: Type', 'a + b', '-1', 'not x'\n"
+           "      --block-style guide|design\n"
+           "                              BEGIN at the level of its IF, ELSE, DO or case\n"
+           "                              label; 'end else begin', 'else if' kept on a line;\n"
+           "                              visibility words start their lines; nested\n"
+           "                              routines one level in\n"
+           "      --comment-lines keep|join\n"
+           "                              a comment that starts its line starts an output\n"
+           "                              line (at column 0 where it stood there); one\n"
+           "                              after code keeps the source's blanks before it\n"
+           "      --directive-lines keep|join\n"
+           "                              the same for {$...}; one inside a line breaks none\n"
+           "      --statement-breaks keep|join\n"
+           "                              the source's line breaks inside a statement or a\n"
+           "                              declaration stay, its continuation lines keep\n"
+           "                              their offset (one level in where it is negative)\n"
            "Defaults: reserved words and directives lower case; identifiers and predefined\n"
            "types keep their case (it is part of external names, RTTI and streamed forms);\n"
            "spaces, 2 per level, one space, standard line breaks, today's Delphi\n"
-           "(--options 1,1,3,3,0,2,0,0,4); blank lines and trailing comments kept.\n"
+           "(--options 1,1,3,3,0,2,0,0,4); the guide's style; blank lines and trailing\n"
+           "comments kept.\n"
            "\n"
            "Project settings: the nearest korvelin.ini in a file's directory or above it\n"
-           "(up to a directory holding .git) sets options in its section \"Options\", with\n"
-           "the keys of the program's settings file; the command line overrides it.\n"
+           "(up to a directory holding .git) sets options in its section \"Options\": keys\n"
+           "named as the long options, with their words (reserved-words = lower,\n"
+           "indent-size = 2, style = guide, eol = input), or the numeric keys of the\n"
+           "program's settings file (case_reserved_word=1); the command line overrides it.\n"
            "      --settings FILE         use FILE instead of looking for korvelin.ini\n"
            "      --print-config PATH     print the options in force for PATH\n"
            "\n"

@@ -36,17 +36,47 @@ struct LineRange {
 inline constexpr FormatOptions kDefaultOptions = FmtDefaultOptions();
 inline constexpr int kOptionFieldCount = int(kOptionCount);
 
-// Option fields set by a command line or a settings file, over whatever
-// lies beneath them.
+// What korvelin-fmt decides beside the nine option fields: the engine
+// choices and the line ends. By default the guide's layout, with empty lines
+// and trailing comments kept.
+struct LayoutChoices {
+    FormatChoices Choices = GuideChoices();
+    LineEnd Eol = LineEnd::Input;
+    friend bool operator==(const LayoutChoices&, const LayoutChoices&) = default;
+};
+
+// A setting of korvelin-fmt's own beside the option fields: its flag is
+// "--" Name, its korvelin.ini key Name, and its value one of Words, whose
+// index Set stores and Get gives back.
+struct NamedChoice {
+    std::string_view Name;
+    std::string_view Words;
+    void (*Set)(LayoutChoices& layout, std::uint8_t index);
+    std::uint8_t (*Get)(const LayoutChoices& layout);  // beyond Words: none of them
+    bool StylePoint = false;  // one of the choices that "style" sets
+};
+std::span<const NamedChoice> NamedChoices();
+// "style": the guide's layout or the design's, every choice of the guide at once.
+const NamedChoice* FindNamedChoice(std::string_view name);
+
+// Option fields and named choices set by a command line or a settings file,
+// over whatever lies beneath them.
 struct OptionOverrides {
     FormatOptions Values{};
     std::uint16_t Set = 0;  // bit i: field i (record order) is set
+    LayoutChoices Layout{};
+    std::uint32_t LayoutSet = 0;  // bit i: named choice i is set
 
     void SetField(int field, std::uint8_t value);
+    void SetChoice(const NamedChoice& choice, std::uint8_t index);
     void Add(const OptionOverrides& later);  // later's fields win
     void ApplyTo(FormatOptions& options) const;
+    void ApplyTo(LayoutChoices& layout) const;
     friend bool operator==(const OptionOverrides&, const OptionOverrides&) = default;
 };
+
+// The index of value among words ("a|b|c"); UsageError naming what otherwise.
+std::uint8_t ChooseWord(std::string_view what, std::string_view words, std::string_view value);
 
 struct CommandLine {
     Action Do = Action::Format;
@@ -61,8 +91,6 @@ struct CommandLine {
     bool NulSeparated = false;            // -0: the list's names end with NUL, not line feed
     MessageLevel Messages = MessageLevel::All;
     std::vector<LineRange> Lines;         // --lines: only these are formatted; all when empty
-    LineEnd Eol = LineEnd::Input;
-    FormatChoices Choices{true, true, true};    // blank lines and trailing comments kept, messages explained
     int Jobs = 0;                         // 0: one per processor
     bool Quiet = false;
     bool Verify = true;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "ini_lines.h"
 #include "lexical_paths.h"
@@ -53,13 +54,46 @@ std::string ReadLimited(const std::string& path) {
     return text;
 }
 
+// An option field's numeric key (case_reserved_word=1) takes a number; its
+// readable key (reserved-words = lower) the flag's word, or for indent-size
+// the number. "spacing" is both.
+void SetFieldFromKey(OptionOverrides& found, const OptionField& field, int index, std::string_view key,
+                     std::string_view value, const std::string& where) {
+    const std::string_view readable = field.Flag.substr(2);
+    const bool numeric = SameIniName(field.Name, key);
+    int number = 0;
+    const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    const bool isNumber = !value.empty() && ec == std::errc() && stop == value.data() + value.size();
+    if (!field.Words.empty() && SameIniName(readable, key) && !(numeric && isNumber)) {
+        found.SetField(index, ChooseWord(where + std::string(readable), field.Words, value));
+        return;
+    }
+    const std::string name(numeric ? field.Name : readable);
+    if (!isNumber) throw UsageError(where + name + ": '" + std::string(value) + "' is not a number");
+    if (number < 0 || number > field.Highest)
+        throw UsageError(where + name + ": " + std::string(value) + " is out of its range 0.." +
+                         std::to_string(field.Highest));
+    found.SetField(index, std::uint8_t(number));
+}
+
+// The word of index among words ("a|b|c").
+std::string_view WordAt(std::string_view words, std::size_t index) {
+    for (; index > 0; --index) words.remove_prefix(words.find('|') + 1);
+    return words.substr(0, words.find('|'));
+}
+
 }  // namespace
 
 OptionOverrides ParseSettingsText(const std::string& name, std::string_view text, SettingsSections sections) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     OptionOverrides found;
     bool inOptions = false, inSection = false;
-    int firstLine[kOptionCount] = {};  // where each key was given
+    // Where each setting was given: the option fields, then the named choices.
+    struct FirstGiven {
+        int Line = 0;
+        std::string Key;
+    };
+    std::vector<FirstGiven> firstGiven(kOptionCount + NamedChoices().size());
     IniLines lines(text);
     for (IniLine line; lines.Next(line);) {
         const std::string where = name + ":" + std::to_string(line.Number) + ": ";
@@ -83,22 +117,27 @@ OptionOverrides ParseSettingsText(const std::string& name, std::string_view text
         const std::string_view key = line.Key, value = line.Value;
         if (!inSection) throw UsageError(where + "key '" + std::string(key) + "' before any section");
         if (!inOptions) continue;
-        const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(),
-                                        [&](const OptionField& f) { return SameIniName(f.Name, key); });
-        if (field == kOptionFields.end()) throw UsageError(where + "unknown key '" + std::string(key) + "'");
-        int& first = firstLine[field - kOptionFields.begin()];
-        if (first != 0)
+        const auto field = std::find_if(kOptionFields.begin(), kOptionFields.end(), [&](const OptionField& f) {
+            return SameIniName(f.Name, key) || SameIniName(f.Flag.substr(2), key);
+        });
+        const auto choices = NamedChoices();
+        const auto choice = std::find_if(choices.begin(), choices.end(),
+                                         [&](const NamedChoice& c) { return SameIniName(c.Name, key); });
+        if (field == kOptionFields.end() && choice == choices.end())
+            throw UsageError(where + "unknown key '" + std::string(key) + "'");
+        // A field's numeric and readable keys name one setting.
+        const std::size_t setting = field != kOptionFields.end() ? std::size_t(field - kOptionFields.begin())
+                                                                 : kOptionCount + std::size_t(choice - choices.begin());
+        FirstGiven& first = firstGiven[setting];
+        if (first.Line != 0)
             throw UsageError(where + "key '" + std::string(key) + "' given twice (first on line " +
-                             std::to_string(first) + ")");
-        first = line.Number;
-        int number = 0;
-        const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (value.empty() || ec != std::errc() || stop != value.data() + value.size())
-            throw UsageError(where + std::string(field->Name) + ": '" + std::string(value) + "' is not a number");
-        if (number < 0 || number > field->Highest)
-            throw UsageError(where + std::string(field->Name) + ": " + std::string(value) +
-                             " is out of its range 0.." + std::to_string(field->Highest));
-        found.SetField(int(field - kOptionFields.begin()), std::uint8_t(number));
+                             std::to_string(first.Line) +
+                             (SameIniName(first.Key, key) ? "" : " as '" + first.Key + "'") + ")");
+        first = {line.Number, std::string(key)};
+        if (field != kOptionFields.end())
+            SetFieldFromKey(found, *field, int(setting), key, value, where);
+        else
+            found.SetChoice(*choice, ChooseWord(where + std::string(choice->Name), choice->Words, value));
     }
     return found;
 }
@@ -168,6 +207,13 @@ FormatOptions ProjectSettings::OptionsFor(const std::string& path) {
     return options;
 }
 
+LayoutChoices ProjectSettings::LayoutFor(const std::string& path) {
+    LayoutChoices layout;
+    if (!line_.Settings) FoundFrom(StartDirectory(path)).Values.ApplyTo(layout);
+    line_.Overrides.ApplyTo(layout);
+    return layout;
+}
+
 std::string ProjectSettings::SourceFor(const std::string& path) {
     if (line_.Settings) return *line_.Settings;
     return FoundFrom(StartDirectory(path)).File;
@@ -175,11 +221,24 @@ std::string ProjectSettings::SourceFor(const std::string& path) {
 
 std::string ProjectSettings::PrintConfig(const std::string& path) {
     const FormatOptions options = OptionsFor(path);
+    const LayoutChoices layout = LayoutFor(path);
     const std::string source = SourceFor(path);
     std::string text = source.empty() ? "; no settings file: defaults\n" : "; from " + source + "\n";
     text += "[Options]\n";
-    for (std::size_t i = 0; i < kOptionCount; ++i)
-        text += std::string(kOptionFields[i].Name) + "=" + std::to_string(FieldOf(options, i)) + "\n";
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+        const OptionField& field = kOptionFields[i];
+        const std::uint8_t value = FieldOf(options, i);
+        text += std::string(field.Flag.substr(2)) + " = " +
+                (field.Words.empty() ? std::to_string(value) : std::string(WordAt(field.Words, value))) + "\n";
+    }
+    // A style that is neither the guide's nor the design's is its points.
+    const bool oneStyle = FindNamedChoice("style")->Get(layout) <= 1;
+    for (const NamedChoice& choice : NamedChoices()) {
+        const std::uint8_t value = choice.Get(layout);
+        if (std::count(choice.Words.begin(), choice.Words.end(), '|') < value) continue;
+        if (oneStyle && choice.StylePoint) continue;
+        text += std::string(choice.Name) + " = " + std::string(WordAt(choice.Words, value)) + "\n";
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Project settings: korvelin.ini, found upward from a file's directory, whose
-// section "Options" holds the keys of the program's settings file. Read
+// section "Options" holds keys named as the long options (or the numeric keys
+// of the program's settings file). Read
 // strictly: anything it cannot use is an error naming the file, the line and
 // the key, so that a typo never formats a project with options nobody chose.
 #include <map>
@@ -32,6 +33,8 @@ public:
     // path is the input as named ("-" with no --stdin-filepath: the working
     // directory). Throws UsageError for a settings file that cannot be used.
     FormatOptions OptionsFor(const std::string& path);
+    // The engine choices and line ends, the same way.
+    LayoutChoices LayoutFor(const std::string& path);
     // The settings file that OptionsFor(path) used; empty when none.
     std::string SourceFor(const std::string& path);
 

@@ -4,6 +4,8 @@
 
 #include "conditional_layout.h"
 #include "format_run.h"
+#include "kept_layout.h"
+#include "routine_nesting.h"
 #include "parser_tokens.h"
 #include "scanner.h"
 
@@ -30,6 +32,7 @@ enum class Resume : std::uint8_t {
     TryAfterList,
     TryAfterExceptList,
     TryAfterHandlerList,
+    LevelAfterBlock,  // the level a BEGIN at its statement's level left out
 };
 
 enum class Next : std::uint8_t { StatementList, Statement, Return };
@@ -56,13 +59,49 @@ void CloseBlock() {
     IndentLess();
     RequestNewLine();
     WriteWord();
+    Run.BlockEndMatch = Run.LastTextMatch;
+    RoutineBlockClosed();
     --Run.BlockDepth;
+}
+
+// The statement after THEN, ELSE or DO. By the guide a BEGIN there stands at
+// the level of the statement the word belongs to, and on the word's line
+// where the source has it there.
+Next Body(Resume resume) {
+    Pending.push_back(resume);
+    if (!Run.Choices.guide_blocks || Token() != TokBegin) return Next::Statement;
+    IndentLess();
+    if (TextOnThisSourceLine()) {
+        CancelNewLine();
+        if (!Run.NewLinePending) EmitSpace();
+    }
+    return Call(Resume::LevelAfterBlock, Next::Statement);
+}
+
+// After ELSE: an IF that keyword If kept on the ELSE's line stands at the
+// ELSE's level.
+Next ElseBody() {
+    if (!Run.ElseIfJoined) return Body(Resume::ElseAfterStatement);
+    Run.ElseIfJoined = false;
+    Pending.push_back(Resume::ElseAfterStatement);
+    return Call(Resume::LevelAfterBlock, Next::Statement);
+}
+
+// By the guide a case label's BEGIN keeps the source's line break, at the
+// label's level.
+void BeginAfterLabel() {
+    if (Run.Choices.guide_blocks && Run.LastTokenClass == ClassSymbol &&
+        Run.LastTokenChar == ':' && !TextOnThisSourceLine()) {
+        RequestNewLine();
+    }
 }
 
 Next BeginStatement() {
     switch (Token()) {
     case TokBegin:
     case TokAsm:
+        BeginAfterLabel();
+        RoutineBlockOpened();
         WriteWord();
         OpenLevel();
         ++Run.BlockDepth;
@@ -73,13 +112,13 @@ Next BeginStatement() {
         WriteWord();
         OpenLevel();
         NextToken();
-        return Call(Resume::ThenAfterStatement, Next::Statement);
+        return Body(Resume::ThenAfterStatement);
     case TokDo:
         EmitSpace();
         WriteWord();
         OpenLevel();
         NextToken();
-        return Call(Resume::DoAfterStatement, Next::Statement);
+        return Body(Resume::DoAfterStatement);
     case TokRepeat:
         WriteWord();
         OpenLevel();
@@ -121,11 +160,17 @@ Next Continue(Resume resume) {
     case Resume::ThenAfterStatement:
         IndentLess();
         if (Token() != TokElse) return Next::Return;
-        RequestNewLine();
+        // By the guide "end else" stays together where the source has it.
+        if (Run.Choices.guide_blocks && Run.LastTextMatch == Run.BlockEndMatch &&
+            TextOnThisSourceLine())
+            EmitSpace();
+        else
+            RequestNewLine();
         WriteWord();
+        Run.ElseMatch = Run.LastTextMatch;
         OpenLevel();
         NextToken();
-        return Call(Resume::ElseAfterStatement, Next::Statement);
+        return ElseBody();
     case Resume::ElseAfterStatement:
     case Resume::DoAfterStatement:
         IndentLess();
@@ -186,6 +231,9 @@ Next Continue(Resume resume) {
             NextToken();
         }
         return Next::Return;
+    case Resume::LevelAfterBlock:
+        IndentMore();
+        return Next::Return;
     }
     return Next::Return;
 }
@@ -232,6 +280,7 @@ void CloseAnonymousMethod() {
 // The body of an anonymous method, laid out where its BEGIN is met, inside
 // the statement that holds it; the token after its END is the statement's.
 void LayAnonymousBody() {
+    RoutineBlockOpened();
     WriteWord();
     OpenLevel();
     ++Run.BlockDepth;

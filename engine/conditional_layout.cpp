@@ -15,8 +15,8 @@ namespace korvelin::conditional {
 namespace {
 
 // What a branch starts from and leaves behind: the levels and what is open
-// (sections, type bodies, parentheses, blocks, anonymous methods, the
-// directive places). What was written (the pending line break and the
+// (sections, type bodies, parentheses, blocks, anonymous methods, nested
+// routines, the directive places). What was written (the pending line break and the
 // output bookkeeping) is not part of it: the directive itself is text.
 struct LayoutState {
     std::uint8_t IndentLength;
@@ -31,6 +31,11 @@ struct LayoutState {
     bool AnonymousInParentheses[kMaxAnonymousMethods];
     std::uint64_t OtherBranchLevels;
     std::uint8_t OtherBranchDepth;
+    std::uint8_t RoutineDepth;
+    std::uint32_t BodyStarted;
+    std::uint16_t OpenBlocks;
+    std::uint16_t BodyBlockDepth[kMaxRoutineDepth];
+    std::uint16_t HeadingColumn[kMaxRoutineDepth];
 };
 
 // Copies the layout state from the run into s, or (Save false) back.
@@ -73,6 +78,11 @@ void Transfer(LayoutState& s) {
     field(s.AnonymousInParentheses, Run.AnonymousInParentheses);
     field(s.OtherBranchLevels, Run.OtherBranchLevels);
     field(s.OtherBranchDepth, Run.OtherBranchDepth);
+    field(s.RoutineDepth, Run.RoutineDepth);
+    field(s.BodyStarted, Run.BodyStarted);
+    field(s.OpenBlocks, Run.OpenBlocks);
+    field(s.BodyBlockDepth, Run.BodyBlockDepth);
+    field(s.HeadingColumn, Run.HeadingColumn);
 }
 
 LayoutState SavedLayout() {

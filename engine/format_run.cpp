@@ -7,6 +7,7 @@
 
 #include "block_structure.h"
 #include "errors.h"
+#include "kept_layout.h"
 #include "lexical_rules.h"
 #include "parser_tokens.h"
 #include "rule_actions.h"
@@ -261,11 +262,41 @@ void WriteInPieces(std::string_view text, TokenClass cls) {
     Run.LastOutputChar = text.back();
     Run.LineHasText = true;
     Run.LastTextMatch = CurrentMatchSerial();
+    if (cls != ClassLayout && cls != ClassComment) {
+        Run.LastTokenClass = cls;
+        Run.LastTokenChar = text.back();
+        Run.LastCodeMatch = Run.LastTextMatch;
+    }
     do {
         const std::string_view piece = text.substr(0, kMaxHostText);
         PassText(piece, cls);
         text.remove_prefix(piece.size());
     } while (!text.empty());
+}
+
+bool HoldBlanks(std::string_view text, TokenClass cls) {
+    if (text.empty()) return false;
+    const bool blanks = cls == ClassLayout && !Run.InVerbatim &&
+                        text.find_first_not_of(" \t") == std::string_view::npos;
+    if (blanks && Run.HeldLength + text.size() <= sizeof Run.HeldBlanks) {
+        text.copy(Run.HeldBlanks + Run.HeldLength, text.size());
+        Run.HeldLength = std::uint16_t(Run.HeldLength + text.size());
+        return true;
+    }
+    // Text follows on the line (or blanks beyond what is held, which a line
+    // of code never has): the held blanks stand before it.
+    for (std::size_t at = 0; at < Run.HeldLength; at += kMaxHostText)
+        PassToHost({Run.HeldBlanks + at, std::min<std::size_t>(kMaxHostText, Run.HeldLength - at)},
+                   ClassLayout);
+    Run.HeldLength = 0;
+    return false;
+}
+
+void DropBlankBefore(char next) {
+    if (Run.Choices.guide_spacing && !Run.InAsm && Run.LineHasText && !Run.NewLinePending &&
+        Run.Options.spacing == 0 && Run.LastTextMatch == Run.LastCodeMatch &&
+        !WouldJoin(Run.LastTokenChar, next))
+        Run.HeldLength = 0;
 }
 
 void StartPendingLine() {
@@ -281,19 +312,24 @@ void StartPendingLine() {
         Run.BlankLinePending = false;
         if (Run.LineHasText) HostWriteNewLine();
     }
-    if (Run.Options.newlining == 0) HostWriteNewLine();
+    // Where the output follows the source's lines it starts with no empty one.
+    const bool kept = FollowsSourceLines();
+    if (Run.Options.newlining == 0 && !(kept && Run.LastTextMatch == 0)) HostWriteNewLine();
     if (Run.Options.spacing == 0) {
         // With the source's line breaks kept, a break asked for in the middle
         // of a line ends nothing: one blank parts the words there, not the
         // indentation of a line.
-        if (Run.LastOutputChar == 0) {
+        if (Run.LastOutputChar != 0) {
+            if (Run.LastOutputChar != ' ' && Run.LastOutputChar != '\t') HostWriteText(" ", ClassLayout);
+        } else if (kept) {
+            WriteLineIndentation();
+        } else {
             HostWriteText({Run.IndentPrefix, Run.IndentLength}, ClassLayout);
-        } else if (Run.LastOutputChar != ' ' && Run.LastOutputChar != '\t') {
-            HostWriteText(" ", ClassLayout);
         }
     }
     Run.LineHasText = false;
     Run.NewLinePending = false;
+    Run.SourceBreakPending = false;
 }
 
 // Tokens that the source separates are never joined (two words, "( *",
@@ -328,6 +364,7 @@ void HostWriteNewLine() {
     Run.LastOutputChar = 0;
     Run.LineHasText = false;
     Run.LineEndsInLineComment = false;
+    Run.HeldLength = 0;
     if (Run.Host.Writer)
         Run.Host.Writer->NewLine();
     else
@@ -382,8 +419,26 @@ void ReportBlockFault(std::string_view designText, std::string_view expected) {
 }
 
 // Assembler keeps its own blanks: a space there could split an operand.
+// Nor does a line kept from the source start with one, nor does the
+// guide's spacing write two, or one inside a bracket.
 void EmitSpace() {
-    if (Run.Options.spacing == 0 && !Run.InAsm) EmitText(" ", ClassLayout);
+    if (Run.Options.spacing != 0 || Run.InAsm) return;
+    if (Run.NewLinePending && Run.Choices.keep_line_breaks) [[unlikely]]
+        return;
+    if (Run.Choices.guide_spacing) [[unlikely]] {
+        const char last = Run.LastOutputChar;
+        if (last == ' ' || last == '(' || last == '[') return;
+    }
+    if (Run.LastTextMatch == Run.DirectiveEndMatch && Run.DirectiveEndMatch != 0 &&
+        CurrentMatchSerial() == Run.LastTextMatch + 1) [[unlikely]]
+        return;
+    EmitText(" ", ClassLayout);
+}
+
+void EmitColon(std::string_view text) {
+    if (!Run.Choices.guide_spacing) EmitSpace();
+    EmitText(text, ClassSymbol);
+    EmitSpace();
 }
 
 void EmitReservedWord(std::string_view word) {
@@ -410,18 +465,38 @@ void IndentLess() {
     Run.IndentLength = Run.IndentLength < n ? 0 : std::uint8_t(Run.IndentLength - n);
 }
 
-void RequestNewLine() { Run.NewLinePending = true; }
+// The engine's own line break: the line is no continuation of the one before.
+void SetIndentLevel(int levels) {
+    Run.IndentLength = 0;
+    for (int i = 0; i < levels; ++i) IndentMore();
+}
+
+void RequestNewLine() {
+    Run.NewLinePending = true;
+    Run.ContinuationPending = false;
+}
 // A line that ends in a // comment, or an assembler line, keeps its end:
 // what is pulled onto it would be commented out or join another statement.
+// A line break the source has, kept, makes the line a continuation.
 void CancelNewLine() {
     if (Run.LineEndsInLineComment || Run.InAsm) return;
+    if (Run.SourceBreakPending && Run.Choices.keep_line_breaks) {
+        Run.ContinuationPending = true;
+        return;
+    }
     Run.NewLinePending = false;
     Run.BlankLinePending = false;  // a directive pulled back onto its heading's line
 }
 
 // The line it writes also serves as the empty line that kept empty source
 // lines ask for.
+// Where the source's line breaks are kept, so are its empty lines, and the
+// engine adds none.
 void BreakLineNow() {
+    if (Run.Choices.keep_line_breaks && Run.Options.newlining == 0) {
+        RequestNewLine();
+        return;
+    }
     Run.BlankLinePending = false;
     RequestNewLine();
     EmitText({}, ClassLayout);

@@ -27,6 +27,7 @@ enum NextWordLayout : std::uint8_t {
 inline constexpr int kMaxIndent = 255;  // IndentPrefix drops what goes beyond
 inline constexpr int kTrackedBodies = 64;  // deeper type bodies close one variant level
 inline constexpr int kMaxAnonymousMethods = 32;  // nested deeper, a heading is laid out as any other
+inline constexpr int kMaxRoutineDepth = 32;  // deeper nested routines keep the level of the 32nd
 
 // Where a run writes: texts and line ends to Writer when it is set, else to
 // WriteText and WriteNewLine; messages to ReportMessage.
@@ -174,9 +175,6 @@ struct RunState {
     // (type_arguments.cpp), zeroed by NoteDeclarationEnd: the lists of type
     // arguments open.
     std::uint8_t TypeArgumentDepth = 0;
-    // Set by action NewLine; read by the comment actions: a match right
-    // after it stands at column 0.
-    std::uint32_t LineEndMatch = 0;
     // Changed by conditional_layout.cpp only (at the comment actions): the
     // conditionals open, and how many of them are in a branch other than
     // their first. Never part of the layout state a branch restores.
@@ -217,6 +215,80 @@ struct RunState {
     std::uint32_t BlockMessageLine = 0;
     std::uint32_t CharacterMessageLine = 0;
 
+    // The guide's layout (Choices); all but the blocks' in kept_layout.cpp.
+    // Set by NoteSourceLineEnd (action NewLine); read by the indentation of
+    // a kept line, by KeepCommentLine and by today's comment actions (a
+    // match right after it stands at column 0).
+    std::uint32_t LineEndMatch = 0;     // match serial of the last source line end
+    // The source column of the first text of the current source line; set
+    // by WriteLineIndentation.
+    std::uint16_t SourceIndent = 0;
+    // The output and source indentation of the last line the engine itself
+    // started, which the continuation lines of its statement follow. Set
+    // and read by WriteLineIndentation.
+    std::uint16_t AnchorIndent = 0;
+    std::uint16_t AnchorSourceIndent = 0;
+    // Set by NoteSourceLineEnd and CancelNewLine where the source breaks a
+    // line that the engine would not; read and cleared by
+    // WriteLineIndentation.
+    bool ContinuationPending = false;
+    // Set by NoteSourceLineEnd at a source line end after text, cleared by
+    // StartPendingLine; read by CancelNewLine, which keeps that break.
+    bool SourceBreakPending = false;
+    // Set by WriteLineIndentation; read by NoteSourceLineEnd: a line of
+    // comments alone among continuation lines passes the continuation on.
+    bool LineIsContinuation = false;
+    // Set by KeepCommentLine, cleared by WriteLineIndentation: the source
+    // column the comment starting the line is written at (column 0, or
+    // under the comment after code on the line before); -1: none.
+    std::int16_t KeptColumnPending = -1;
+    // Set by KeepCommentLine: match serial of the last comment after code,
+    // or of one written under such a comment; NoteSourceLineEnd sets
+    // LineEndedInComment when no code came after it on its line.
+    std::uint32_t CommentAfterCodeMatch = 0;
+    bool LineEndedInComment = false;
+    // Set by KeepCommentLine at a comment's opening; read by CommentClosed:
+    // a directive, and a comment or directive whose choice is on.
+    bool CommentIsDirective = false;
+    bool CommentKept = false;
+    // Set by CommentClosed; read by EmitSpace: no blank comes between a
+    // directive and the code the source writes against it.
+    std::uint32_t DirectiveEndMatch = 0;
+    // Set by LineCommentEndsLine; read and cleared by NoteSourceLineEnd: the
+    // // comment ended a line of code that its statement goes on after.
+    bool LineCommentContinues = false;
+    // Set by action VerbatimBegin, cleared by VerbatimEnd; read by
+    // HoldBlanks (a {-}/{+} region keeps its blanks) and StartPendingLine.
+    bool InVerbatim = false;
+    // Set by HostWriteText and WriteInPieces for texts other than layout and
+    // comments; read by action ArithOp (a sign or an operator).
+    TokenClass LastTokenClass = ClassLayout;
+    char LastTokenChar = 0;
+    std::uint32_t LastCodeMatch = 0;  // match serial of the last such text
+    // Set by the block structure formatter (END of a block, ELSE); read by
+    // it and by keyword If, which keeps "end else" and "else if" together.
+    std::uint32_t BlockEndMatch = 0;
+    std::uint32_t ElseMatch = 0;
+    bool ElseIfJoined = false;       // set by keyword If, read and cleared after ELSE
+    // Routines nesting by the guide's blocks: all set and read in
+    // routine_nesting.cpp. The routines whose heading was read and whose
+    // body has not closed; bit i of BodyStarted: routine i+1's body has
+    // begun, at BodyBlockDepth[i] blocks, its heading at HeadingColumn[i];
+    // OpenBlocks the BEGIN and ASM blocks open (the block structure
+    // formatter's, an anonymous method's too).
+    std::uint8_t RoutineDepth = 0;
+    std::uint32_t BodyStarted = 0;
+    std::uint16_t OpenBlocks = 0;
+    std::uint16_t BodyBlockDepth[kMaxRoutineDepth] = {};
+    std::uint16_t HeadingColumn[kMaxRoutineDepth] = {};  // in the source
+    bool InInterfacePart = false;    // a unit's interface part: headings without bodies
+
+    // Blanks not yet passed to the host (trim_trailing_blanks): the next text
+    // on the line takes them along, a line end drops them. Only HoldBlanks
+    // and HostWriteNewLine touch them.
+    std::uint16_t HeldLength = 0;
+    char HeldBlanks[512] = {};
+
     // Set by FormatAttachedInput when the host asked for the output line
     // map (SetOutputLineMap); read by HostWriteNewLine.
     bool LineMapOn = false;
@@ -250,7 +322,6 @@ struct RunState {
     // actions NewLine, Blank, WordAction, HeritageType and Identifier, and
     // the look-aheads ReadAsKeyword, OfObject, ProcTypeColon and Helper.
     bool InAsm = false;                 // between ASM and its END: lines are statements
-    bool InVerbatim = false;            // between the markers: set by their actions
     // Set by action LineComment, cleared by HostWriteNewLine; read by
     // CancelNewLine.
     bool LineEndsInLineComment = false; // nothing may follow on this output line
@@ -297,9 +368,12 @@ void EmitPredefType(std::string_view word);
 void EmitIdentifier(std::string_view word);
 void IndentMore();
 void IndentLess();
+void SetIndentLevel(int levels);  // that many levels from the left margin
 void RequestNewLine();
 void CancelNewLine();
 void BreakLineNow();
+// A colon: " : " by the design, ": " by the guide.
+void EmitColon(std::string_view text);
 
 // Case conversions; only ASCII letters change.
 constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
@@ -316,12 +390,25 @@ inline constexpr std::size_t kMaxHostText = 255;
 
 void WriteInPieces(std::string_view text, TokenClass cls);
 
+// With trailing blanks trimmed: keeps a text of blanks back, or passes the
+// blanks kept before a text; true when text was kept.
+bool HoldBlanks(std::string_view text, TokenClass cls);
+// The guide's spacing before ";" "," ")" "]": a blank the engine held back
+// after text on the line is dropped.
+void DropBlankBefore(char next);
+
 // A text of at most kMaxHostText characters to the host, as it is.
-inline void PassText(std::string_view text, TokenClass cls) {
+inline void PassToHost(std::string_view text, TokenClass cls) {
     if (Run.Host.Writer)
         Run.Host.Writer->Text(text, cls);
     else
         (*Run.Host.WriteText)(text, cls);
+}
+
+inline void PassText(std::string_view text, TokenClass cls) {
+    if (Run.Choices.trim_trailing_blanks && HoldBlanks(text, cls)) [[unlikely]]
+        return;
+    PassToHost(text, cls);
 }
 
 void StartPendingLine();
@@ -380,6 +467,11 @@ inline void HostWriteText(std::string_view text, TokenClass cls) {
         Run.LastOutputChar = text.back();
         Run.LastTextMatch = CurrentMatchSerial();
         Run.LineHasText = true;
+        if (cls != ClassLayout && cls != ClassComment) {
+            Run.LastTokenClass = cls;
+            Run.LastTokenChar = text.back();
+            Run.LastCodeMatch = Run.LastTextMatch;
+        }
     }
     output_detail::PassText(text, cls);
 }

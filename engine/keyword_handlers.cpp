@@ -1,6 +1,8 @@
 #include "keyword_handlers.h"
 
+#include "kept_layout.h"
 #include "reserved_word_table.h"
+#include "routine_nesting.h"
 #include "rule_actions.h"
 #include "today_words.h"
 
@@ -19,10 +21,32 @@ void WordAndSpace(std::string_view word) {
 
 void WordAlone(std::string_view word) { EmitReservedWord(word); }
 
+namespace {
+
+// By the guide's spacing a directive word that a colon, comma, dot, bracket
+// or "=" follows is a name being declared or used ("Index: Integer",
+// "var Message: TLMessage"), not a directive.
+bool DirectiveWordIsName() {
+    if (!Run.Choices.guide_spacing) return false;
+    const std::string_view ahead = ScannerReadAhead();
+    const std::size_t at = ahead.find_first_not_of(" \t");
+    return at != std::string_view::npos && std::string_view(":,.)[]=").find(ahead[at]) != std::string_view::npos;
+}
+
+}  // namespace
+
 // After a heading's semicolon the line break is taken back, so the directive
 // stays on the heading's line.
 void Directive(std::string_view word) {
-    if (today::InToday()) return today::PlacedDirective(word);
+    if (today::InToday()) {
+        if (!today::WriteIfDirectiveHere(word)) return EmitIdentifier(word);
+        return RoutineWithoutBody(word);
+    }
+    if (DirectiveWordIsName()) {
+        EmitIdentifier(word);
+        return;
+    }
+    RoutineWithoutBody(word);
     CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
@@ -79,9 +103,11 @@ void Of(std::string_view word) {
     }
 }
 
-void Begin(std::string_view) {
+void Begin(std::string_view word) {
     Run.HeadingOpen = false;
-    if (!Run.InStatementPart) {
+    if (SameWord(word, "INITIALIZATION")) UnitPartStarts(false);
+    if (NestedRoutineBody(word)) {
+    } else if (!Run.InStatementPart) {
         // Close the open declaration section: the body is at the routine's level.
         IndentLess();
         RequestNewLine();
@@ -148,7 +174,8 @@ bool InLineDeclaration() {
 // Inside a parameter list CONST and VAR are written in line.
 void Const(std::string_view word) {
     if (InLineDeclaration()) return WordAndSpace(word);
-    if (!Run.InParentheses) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InParentheses) {
         if (!Run.InStatementPart) IndentLess();
         RequestNewLine();
     }
@@ -157,7 +184,8 @@ void Const(std::string_view word) {
 }
 
 void VarLead() {
-    if (!Run.InParentheses) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InParentheses) {
         IndentLess();
         RequestNewLine();
     }
@@ -176,14 +204,17 @@ void TypeOrUses(std::string_view word) {
         WordAndSpace(word);
         return;
     }
-    if (!Run.InStatementPart) IndentLess();
-    RequestNewLine();
+    if (!NestedRoutineSection()) {
+        if (!Run.InStatementPart) IndentLess();
+        RequestNewLine();
+    }
     EmitReservedWord(word);
     OpenSection();
 }
 
 void Label(std::string_view word) {
-    if (!Run.InStatementPart) {
+    if (NestedRoutineSection()) {
+    } else if (!Run.InStatementPart) {
         IndentLess();
         BreakLineNow();
     }
@@ -203,6 +234,7 @@ void Interface(std::string_view word) {
 }
 
 void UnitPart(std::string_view word) {
+    if (SameWord(word, "INTERFACE")) UnitPartStarts(true);
     BreakLineNow();
     RequestNewLine();
     EmitReservedWord(word);
@@ -210,6 +242,7 @@ void UnitPart(std::string_view word) {
 }
 
 void Implementation(std::string_view word) {
+    UnitPartStarts(false);
     BreakLineNow();
     IndentLess();
     RequestNewLine();
@@ -278,7 +311,7 @@ void RoutineLead() {
     // InStatementPart stays as it is: after a routine's body the next
     // heading stays at the level of that body's END. Its attributes stand
     // on the lines before it.
-    if (!Run.InStatementPart) IndentLess();
+    if (!NestedRoutineHeading() && !Run.InStatementPart) IndentLess();
     if (Run.AttributeEndMatch == 0 || Run.LastTextMatch != Run.AttributeEndMatch) BreakLineNow();
     RequestNewLine();
 }
@@ -351,6 +384,26 @@ void Public(std::string_view word) {
         EmitIdentifier(word);
 }
 
+void Protected(std::string_view word) {
+    if (today::InToday() || Run.Choices.guide_blocks)
+        PrivateOrPublished(word);
+    else
+        Directive(word);
+}
+
+// By the guide "else if" stays on one line where the source has it, the IF
+// at the ELSE's level (the block structure formatter leaves the level out).
+void If(std::string_view word) {
+    if (Run.Choices.guide_blocks && Run.ElseMatch != 0 && Run.LastTextMatch == Run.ElseMatch &&
+        TextOnThisSourceLine()) {
+        IndentLess();
+        CancelNewLine();
+        if (!Run.NewLinePending) EmitSpace();
+        Run.ElseIfJoined = true;
+    }
+    WordAndSpace(word);
+}
+
 // "= packed class" is a class type as "= class" is.
 void Packed(std::string_view word) {
     const bool afterEquals = AfterEquals();
@@ -392,22 +445,21 @@ void Inline(std::string_view word) {
     EmitReservedWord(word);
 }
 
-// Unlike the other directives it keeps a pending line break.
+// Unlike the other directives it keeps a pending line break, but where the
+// source's line breaks are kept it stays on its heading's line as they do.
 void Message(std::string_view word) {
     if (today::InToday()) return today::PlacedDirective(word);
+    if (DirectiveWordIsName()) {
+        EmitIdentifier(word);
+        return;
+    }
+    if (Run.Choices.keep_line_breaks && TextOnThisSourceLine()) CancelNewLine();
     EmitSpace();
     EmitStdDirective(word);
     EmitSpace();
 }
 
 void TodayDirective(std::string_view word) { today::PlacedDirective(word); }
-
-void Protected(std::string_view word) {
-    if (today::InToday() && Run.InClassBody)
-        VisibilitySection(word);
-    else
-        Directive(word);
-}
 
 // Today's library is a unit to the block structure: its final END closes
 // it, with or without a BEGIN before.

@@ -71,6 +71,9 @@ void PrivateOrPublished(std::string_view word);  // a directive outside a class 
 void Public(std::string_view word);              // an identifier outside a class body
 void VisibilityLead();  // a visibility word's line break and level before it
 
+void Protected(std::string_view word);  // a section today and by the guide, else a directive
+void If(std::string_view word);
+
 void Packed(std::string_view word);
 void For(std::string_view word);
 void Property(std::string_view word);
@@ -80,7 +83,6 @@ void Message(std::string_view word);
 
 // Words whose layout today's Delphi and FPC change.
 void TodayDirective(std::string_view word);  // OVERLOAD, STDCALL, DEFAULT ...: a name outside its places
-void Protected(std::string_view word);       // a visibility section there, else a directive
 void Library(std::string_view word);         // a program's kind, or a hint directive
 void To(std::string_view word);              // also "reference to" before a routine type
 void Reference(std::string_view word);

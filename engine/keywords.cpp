@@ -62,7 +62,7 @@ constexpr std::array<ReservedWord, 130> kTable{{
     {"FORWARD", Directive, TP6},
     {"FUNCTION", RoutineHeading, All},
     {"GOTO", WordAndSpace, All},
-    {"IF", WordAndSpace, All},
+    {"IF", If, All},
     {"IMPLEMENTATION", Implementation, TP6},
     {"IMPLEMENTS", TodayDirective, DelphiToday},
     {"IN", Spaced, All},

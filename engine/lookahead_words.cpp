@@ -29,12 +29,6 @@ bool ReadAsTypeWord(std::string_view text) {
 
 namespace {
 
-void SpacedSymbol(std::string_view text) {
-    EmitSpace();
-    EmitText(text, ClassSymbol);
-    EmitSpace();
-}
-
 void Done() { Run.NextWord = NextWordOwn; }
 
 // After "=" CLASS is a type whose body begins with a member. Elsewhere it
@@ -99,7 +93,7 @@ void OfObject(std::string_view text) {
 
 void ProcTypeColon(std::string_view text) {
     if (!Run.InAsm) Run.ProcTypePending = true;
-    SpacedSymbol(text);
+    EmitColon(text);
 }
 
 // DISPINTERFACE and FPC's Objective-C and C++ classes (OBJCCLASS,
@@ -120,7 +114,8 @@ void HeadingHeritage(std::string_view text) {
 
 // STRICT is laid out, and cased, as the visibility word after it: PRIVATE
 // is a section in a class body and a directive elsewhere, PROTECTED a
-// directive before today's dialect.
+// directive by the design and a section by today's dialect and the guide's
+// blocks.
 void StrictPrivate(std::string_view text) {
     if (!ReadAsKeyword(text)) return WordAction(text);
     if (!Run.InClassBody) {
@@ -134,7 +129,8 @@ void StrictPrivate(std::string_view text) {
 
 // Today's PROTECTED is a section as PRIVATE is.
 void StrictProtected(std::string_view text) {
-    if (Run.Options.language_version >= DelphiToday) return StrictPrivate(text);
+    // A section in today's dialect and by the guide's blocks.
+    if (Run.Options.language_version >= DelphiToday || Run.Choices.guide_blocks) return StrictPrivate(text);
     if (!ReadAsKeyword(text)) return WordAction(text);
     keyword::Directive(text);
     Done();

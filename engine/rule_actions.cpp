@@ -53,7 +53,6 @@ void NewLine(std::string_view) {
         UpdateQuietRules();
     }
     NoteSourceLineEnd();
-    Run.LineEndMatch = CurrentMatchSerial();
 }
 
 // A blank is no text of its line: a line of blanks is still an empty line.
@@ -138,6 +137,7 @@ void Identifier(std::string_view text) {
 }
 
 void Comma(std::string_view text) {
+    output_detail::DropBlankBefore(text[0]);
     EmitText(text, ClassSymbol);
     EmitSpace();
 }
@@ -186,6 +186,7 @@ void CloseParen(std::string_view text) {
         IndentLess();
         Run.InInlineCode = false;
     }
+    output_detail::DropBlankBefore(text[0]);
     EmitText(text, ClassSymbol);
     Run.InParentheses = false;
     // The first member of a class with an ancestor list starts a new line.
@@ -195,7 +196,40 @@ void CloseParen(std::string_view text) {
     }
 }
 
+void Colon(std::string_view text) { EmitColon(text); }
+
+// Under the guide's spacing an operator stands between blanks and a sign
+// sticks to what it signs. A sign comes after an operator, an opening
+// bracket, a keyword or nothing; in a property declaration also after a
+// word, where the source writes "default -1".
+bool AfterOperand() {
+    switch (Run.LastTokenClass) {
+    case ClassIdentifier:
+        return !Run.InPropertyDecl || CurrentMatchSerial() == Run.LastTextMatch + 1 ||
+               ScannerReadAhead().starts_with(' ') || ScannerReadAhead().starts_with('\t');
+    case ClassNumber:
+    case ClassString:
+    case ClassPredefType: return true;
+    case ClassSymbol:
+        return Run.LastTokenChar == ')' || Run.LastTokenChar == ']' || Run.LastTokenChar == '^';
+    default: return false;
+    }
+}
+
+void ArithOp(std::string_view text) {
+    const bool binary = text[0] == '*' || text[0] == '/' || AfterOperand();
+    if (!Run.Choices.guide_spacing || Run.InInlineCode) {
+        EmitText(text, ClassSymbol);
+    } else if (binary) {
+        WriteSpaced<ClassSymbol>(text);
+    } else {
+        if (output_detail::IsWordChar(Run.LastOutputChar)) EmitSpace();  // "default -1"
+        EmitText(text, ClassSymbol);
+    }
+}
+
 void Semicolon(std::string_view text) {
+    output_detail::DropBlankBefore(text[0]);
     EmitText(text, ClassSymbol);
     if (Run.InParentheses) {
         EmitSpace();
@@ -230,6 +264,7 @@ void CloseAttribute() {
 // Today's dialect counts the brackets: a property's index parameters are
 // names, not its directives.
 void Bracket(std::string_view text) {
+    if (text[0] == ']') output_detail::DropBlankBefore(text[0]);
     if (!today::InToday()) return EmitText(text, ClassSymbol);
     if (text[0] == '[') {
         if (OpensAttribute()) Run.AttributeOpen = true;
@@ -246,6 +281,13 @@ void Bracket(std::string_view text) {
 // too), so that the next run sees the same region; the line after either is
 // a line of its own.
 void VerbatimBegin(std::string_view text) {
+    // With the source's line breaks kept, an empty line before the region
+    // stays before it.
+    if (Run.BlankLinePending && Run.Choices.keep_line_breaks) {
+        Run.BlankLinePending = false;
+        if (Run.LastOutputChar != 0) HostWriteNewLine();
+        HostWriteNewLine();
+    }
     if (Run.LastOutputChar != 0) HostWriteNewLine();
     HostWriteText(text, ClassComment);
     Run.InVerbatim = true;
@@ -253,8 +295,8 @@ void VerbatimBegin(std::string_view text) {
 
 void VerbatimEnd(std::string_view text) {
     HostWriteText(text, ClassComment);
-    RequestNewLine();
     Run.InVerbatim = false;
+    RequestNewLine();
 }
 
 template <TokenClass Class>
@@ -282,6 +324,7 @@ bool IsMarkerLineComment(std::string_view text) {
 void TodayCommentOpen(std::string_view text) {
     const bool directive = ScannerReadAhead().starts_with('$');
     const int levelAfter = directive ? conditional::AtCommentOpen() : -1;
+    KeepCommentLine(directive);
     KeepTrailingComment(BraceMarkerFollows(text));
     const std::uint8_t level = Run.IndentLength;
     if (directive && StartsSourceLine()) {
@@ -292,11 +335,22 @@ void TodayCommentOpen(std::string_view text) {
     Run.IndentLength = levelAfter >= 0 ? std::uint8_t(levelAfter) : level;
 }
 
+// "{$" and "(*$" open a compiler directive.
 void CommentOpen(std::string_view text) {
     if (today::InToday()) [[unlikely]]
         return TodayCommentOpen(text);
+    KeepCommentLine(ScannerReadAhead().starts_with('$'));
     KeepTrailingComment(BraceMarkerFollows(text));
     EmitText(text, ClassComment);
+}
+
+// With trailing blanks trimmed, the blanks that end a comment's text go as
+// layout, which a line end right after them drops.
+void CommentText(std::string_view text) {
+    const std::size_t end = Run.Choices.trim_trailing_blanks ? text.find_last_not_of(" \t") + 1
+                                                             : text.size();
+    if (end != 0) EmitText(text.substr(0, end), ClassComment);
+    if (end != text.size()) HostWriteText(text.substr(end), ClassLayout);
 }
 
 void CommentClose(std::string_view text) {
@@ -313,11 +367,11 @@ void CommentCloseEol(std::string_view text) {
 }
 
 void LineComment(std::string_view text) {
+    KeepCommentLine(false);
     KeepTrailingComment(IsMarkerLineComment(text));
-    EmitText(text, ClassComment);
+    CommentText(text);
     Run.LineEndsInLineComment = true;
-    CommentClosed();
-    RequestNewLine();
+    LineCommentEndsLine();
 }
 
 // An include directive ("$I name", "$INCLUDE name"; "$I+" is a switch)
@@ -421,7 +475,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleIdentifier, Identifier},
     {RuleAssign, WriteSpaced<ClassSymbol>},
     {RuleString, Write<ClassString>},
-    {RuleColon, WriteSpaced<ClassSymbol>},
+    {RuleColon, Colon},
     {RuleComma, Comma},
     {RuleNumber, Write<ClassNumber>},
     {RuleHexNumber, Write<ClassNumber>},
@@ -435,7 +489,7 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleAltCloseBracket, Write<ClassSymbol>},
     {RuleOpenParen, OpenParen},
     {RuleCloseParen, CloseParen},
-    {RuleArithOp, Write<ClassSymbol>},
+    {RuleArithOp, ArithOp},
     {RuleCaret, Write<ClassSymbol>},
     {RuleSemicolon, Semicolon},
     {RuleVerbatimBegin, VerbatimBegin},
@@ -443,12 +497,12 @@ constexpr RuleAction kRuleActionList[] = {
     {RuleVerbatimText, HostWrite<ClassLayout>},
     {RuleVerbatimNewLine, HostNewLine},
     {RuleBraceCommentOpen, CommentPiece<CommentOpen>},
-    {RuleBraceCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleBraceCommentText, CommentPiece<CommentText>},
     {RuleBraceCommentClose, CommentPiece<CommentClose>},
     {RuleBraceCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleBraceCommentNewLine, HostNewLine},
     {RuleParenCommentOpen, CommentPiece<CommentOpen>},
-    {RuleParenCommentText, CommentPiece<Write<ClassComment>>},
+    {RuleParenCommentText, CommentPiece<CommentText>},
     {RuleParenCommentClose, CommentPiece<CommentClose>},
     {RuleParenCommentCloseEol, CommentPiece<CommentCloseEol>},
     {RuleParenCommentNewLine, HostNewLine},  // the comment's lines stay as they stand
@@ -557,9 +611,12 @@ void UpdateQuietRules() {
     std::uint64_t quiet = QuietRuleActions(Run.Options);
     if (Run.InAsm) quiet &= ~(std::uint64_t(1) << RuleBlank | std::uint64_t(1) << RuleNewLine);
     if (Run.LoneQuoteOnLine) quiet &= ~(std::uint64_t(1) << RuleNewLine);
-    // Kept empty lines and trailing comments need to see the source's lines,
-    // and so do today's directives on lines of their own.
-    if (Run.Choices.keep_blank_lines || Run.Choices.keep_trailing_comments ||
+    // Kept empty lines, trailing comments, line breaks and the guide's
+    // blocks need to see the source's lines, and so do today's directives on
+    // lines of their own.
+    const FormatChoices& c = Run.Choices;
+    if (c.keep_blank_lines || c.keep_trailing_comments || c.keep_line_breaks ||
+        c.keep_comment_lines || c.keep_directive_lines || c.guide_blocks ||
         Run.Options.language_version >= DelphiToday)
         quiet &= ~(std::uint64_t(1) << RuleNewLine);
     SetQuietRules(quiet);

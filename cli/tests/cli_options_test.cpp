@@ -22,6 +22,12 @@ FormatOptions OptionsOf(const CommandLine& line) {
     return o;
 }
 
+LayoutChoices LayoutOf(const CommandLine& line) {
+    LayoutChoices layout;
+    line.Overrides.ApplyTo(layout);
+    return layout;
+}
+
 TEST(ParseCommandLine, DefaultsKeepNamesAndLowerKeywords) {
     const CommandLine line = Parse({"a.pas"});
     EXPECT_EQ(line.Do, Action::Format);
@@ -30,20 +36,52 @@ TEST(ParseCommandLine, DefaultsKeepNamesAndLowerKeywords) {
     EXPECT_EQ(line.Overrides.Set, 0);
     EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.pas"});
     EXPECT_FALSE(line.Output);
-    EXPECT_EQ(line.Eol, LineEnd::Input);
+    EXPECT_EQ(LayoutOf(line).Eol, LineEnd::Input);
     EXPECT_TRUE(line.Verify);
     EXPECT_EQ(line.Jobs, 0);
-    EXPECT_TRUE(line.Choices.keep_blank_lines);
-    EXPECT_TRUE(line.Choices.keep_trailing_comments);
+    EXPECT_EQ(LayoutOf(line).Choices, GuideChoices());
 }
 
 TEST(ParseCommandLine, BlankLinesAndTrailingComments) {
     const CommandLine line = Parse({"--blank-lines", "drop", "--trailing-comments=move", "a"});
-    EXPECT_FALSE(line.Choices.keep_blank_lines);
-    EXPECT_FALSE(line.Choices.keep_trailing_comments);
+    EXPECT_FALSE(LayoutOf(line).Choices.keep_blank_lines);
+    EXPECT_FALSE(LayoutOf(line).Choices.keep_trailing_comments);
     EXPECT_EQ(line.Overrides.Set, 0);  // no option field is touched
     const CommandLine back = Parse({"--blank-lines=drop", "--blank-lines", "keep", "a"});
-    EXPECT_TRUE(back.Choices.keep_blank_lines);
+    EXPECT_TRUE(LayoutOf(back).Choices.keep_blank_lines);
+}
+
+// The style sets every point of the guide; a later flag one of them; the
+// window's option bytes the design's layout.
+TEST(ParseCommandLine, StyleAndItsPoints) {
+    const FormatChoices design{true, true};
+    FormatChoices noBlocks = GuideChoices();
+    noBlocks.guide_blocks = false;
+    FormatChoices onlySpacing = design;
+    onlySpacing.guide_spacing = true;
+    FormatChoices guideLines = GuideChoices();
+    guideLines.keep_blank_lines = false;
+    const struct {
+        std::vector<std::string_view> Args;
+        FormatChoices Choices;
+    } cases[] = {
+        {{"--style", "design"}, design},
+        {{"--style=design", "--style", "guide"}, GuideChoices()},
+        {{"--block-style", "design"}, noBlocks},
+        {{"--block-style", "design", "--style", "guide"}, GuideChoices()},
+        {{"--style", "design", "--spacing-style", "guide"}, onlySpacing},
+        {{"--options", "1,1,3,3,0,2,0,0,3"}, design},
+        {{"--options", "1,1,3,3,0,2,0,0,3", "--style", "guide"}, GuideChoices()},
+        {{"--blank-lines", "drop", "--style", "guide"}, guideLines},
+        {{"--trailing-blanks", "keep", "--comment-lines", "join", "--directive-lines", "join",
+          "--statement-breaks", "join", "--spacing-style", "design", "--block-style", "design"},
+         design},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> args = c.Args;
+        args.push_back("a.pas");
+        EXPECT_EQ(LayoutOf(Parse(args)).Choices, c.Choices) << c.Args[0] << " " << c.Args.back();
+    }
 }
 
 TEST(ParseCommandLine, NamedFormsSetTheirFields) {
@@ -77,7 +115,7 @@ TEST(ParseCommandLine, ModesInputsAndRunSettings) {
     const CommandLine line = Parse({"-o", "out.pas", "--eol", "crlf", "-"});
     EXPECT_EQ(line.Inputs, std::vector<std::string>{"-"});
     EXPECT_EQ(line.Output, "out.pas");
-    EXPECT_EQ(line.Eol, LineEnd::CrLf);
+    EXPECT_EQ(LayoutOf(line).Eol, LineEnd::CrLf);
     EXPECT_EQ(Parse({"-oout.pas", "a"}).Output, "out.pas");
     EXPECT_EQ(Parse({"--output=o", "a"}).Output, "o");
     EXPECT_EQ(Parse({"--", "-o"}).Inputs, std::vector<std::string>{"-o"});
@@ -120,6 +158,8 @@ TEST(ParseCommandLine, RefusesWithTheReason) {
         {{"--line-breaks", "", "a"}, "--line-breaks: expected standard|keep, not ''"},
         {{"--blank-lines", "yes", "a"}, "--blank-lines: expected drop|keep, not 'yes'"},
         {{"--trailing-comments", "drop", "a"}, "--trailing-comments: expected move|keep, not 'drop'"},
+        {{"--style", "jedi", "a"}, "--style: expected design|guide, not 'jedi'"},
+        {{"--trailing-blanks", "drop", "a"}, "--trailing-blanks: expected keep|trim, not 'drop'"},
         {{"--indent-size", "-1", "a"}, "--indent-size: '-1' is not a number 0..255"},
         {{"-j", "0", "a"}, "-j: '0' is not a number 1..1024"},
         {{"--options", "0,0,0,0,0,0,0,0,0,0", "a"},
@@ -173,23 +213,40 @@ TEST(ParseCommandLine, ListsMessagesAndLines) {
     }
 }
 
+// The fields and named choices given set, in order.
+OptionOverrides Overrides(std::initializer_list<std::pair<int, std::uint8_t>> fields,
+                          std::initializer_list<std::pair<const char*, std::uint8_t>> choices = {}) {
+    OptionOverrides o;
+    for (const auto& [field, value] : fields) o.SetField(field, value);
+    for (const auto& [name, index] : choices) o.SetChoice(*FindNamedChoice(name), index);
+    return o;
+}
+
 TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
-    const OptionOverrides got = ParseSettingsText(
-        "k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
-                 "Number_Of_Indents = 4\r\ncase_identifier=0\n# more\n");
-    OptionOverrides want;
-    want.SetField(5, 4);
-    want.SetField(3, 0);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(ParseSettingsText("k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
+                                         "Number_Of_Indents = 4\r\ncase_identifier=0\n# more\n"),
+              Overrides({{5, 4}, {3, 0}}));
+    // The readable keys, with the flags' words; "spacing" is both.
+    EXPECT_EQ(ParseSettingsText("k.ini", "[Options]\nreserved-words = upper\nindent-size = 3\nspacing = keep\n"
+                                         "style = design\nBlock-Style = guide\neol = crlf\n"),
+              Overrides({{0, 0}, {5, 3}, {6, 1}}, {{"style", 0}, {"block-style", 1}, {"eol", 2}}));
+    EXPECT_EQ(ParseSettingsText("k.ini", "[Options]\nspacing = 0\n"), Overrides({{6, 0}}));
     const struct {
         const char* Text;
         const char* Reason;
     } cases[] = {
         {"[Options]\ncase_identifier=7\n", "k.ini:2: case_identifier: 7 is out of its range 0..3"},
         {"[Options]\nnumber_of_indents=256\n", "k.ini:2: number_of_indents: 256 is out of its range 0..255"},
-        {"[Options]\n\nspacing=one\n", "k.ini:3: spacing: 'one' is not a number"},
-        {"[Options]\nspacing=\n", "k.ini:2: spacing: '' is not a number"},
-        {"[Options]\nindent=2\n", "k.ini:2: unknown key 'indent'"},
+        {"[Options]\n\nspacing=two\n", "k.ini:3: spacing: expected one|keep, not 'two'"},
+        {"[Options]\nspacing=\n", "k.ini:2: spacing: expected one|keep, not ''"},
+        {"[Options]\nspace_or_tab=tabs\n", "k.ini:2: space_or_tab: 'tabs' is not a number"},
+        {"[Options]\nindent=2\n", "k.ini:2: indent: expected spaces|tabs, not '2'"},
+        {"[Options]\nindent-size=x\n", "k.ini:2: indent-size: 'x' is not a number"},
+        {"[Options]\nstyle=jedi\n", "k.ini:2: style: expected design|guide, not 'jedi'"},
+        {"[Options]\nindent_size=2\n", "k.ini:2: unknown key 'indent_size'"},
+        {"[Options]\nreserved-words=upper\ncase_reserved_word=1\n",
+         "k.ini:3: key 'case_reserved_word' given twice (first on line 2 as 'reserved-words')"},
+        {"[Options]\nstyle=guide\nStyle=design\n", "k.ini:3: key 'Style' given twice (first on line 2)"},
         {"[Options\n", "k.ini:1: a section name without its ']'"},
         {"[Options]\njunk\n", "k.ini:2: neither a section, a key=value line nor a comment"},
     };

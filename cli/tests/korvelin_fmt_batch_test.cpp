@@ -132,19 +132,24 @@ TEST_F(FmtDirectory, ProjectSettingsAreFoundUpward) {
         std::vector<std::string> Args;
         std::string Out;
     } cases[] = {
-        {{"top/src/deep/x.pas"}, "\nBEGIN\nEND.\n"},
-        {{"top/repo/y.pas"}, "\nbegin\nend.\n"},  // the search stops at .git
-        {{"--reserved-words", "first", "top/src/deep/x.pas"}, "\nBegin\nEnd.\n"},
-        {{"--settings", "other.ini", "top/src/deep/x.pas"}, "\nbegin\nend.\n"},
-        {{"--stdin-filepath", "top/src/deep/x.pas", "-"}, "\nBEGIN\nEND.\n"},
+        {{"top/src/deep/x.pas"}, "BEGIN\nEND.\n"},
+        {{"top/repo/y.pas"}, "begin\nend.\n"},  // the search stops at .git
+        {{"--reserved-words", "first", "top/src/deep/x.pas"}, "Begin\nEnd.\n"},
+        {{"--settings", "other.ini", "top/src/deep/x.pas"}, "begin\nend.\n"},
+        {{"--stdin-filepath", "top/src/deep/x.pas", "-"}, "BEGIN\nEND.\n"},
         {{"--print-config", "top/src/deep/x.pas"},
-         "; from " + top + "/korvelin.ini\n[Options]\ncase_reserved_word=0\ncase_std_directive=1\n"
-         "case_predef_type=3\ncase_identifier=3\nspace_or_tab=0\nnumber_of_indents=2\nspacing=0\n"
-         "newlining=0\nlanguage_version=4\n"},
-        {{"--print-config", "top/repo", "--indent-size", "4"},
-         "; no settings file: defaults\n[Options]\ncase_reserved_word=1\ncase_std_directive=1\n"
-         "case_predef_type=3\ncase_identifier=3\nspace_or_tab=0\nnumber_of_indents=4\nspacing=0\n"
-         "newlining=0\nlanguage_version=4\n"},
+         "; from " + top + "/korvelin.ini\n[Options]\nreserved-words = upper\ndirectives = lower\n"
+         "types = keep\nidentifiers = keep\nindent = spaces\nindent-size = 2\nspacing = one\n"
+         "line-breaks = standard\ndialect = delphi\nstyle = guide\nblank-lines = keep\n"
+         "trailing-comments = keep\neol = input\n"},
+        // A style of its own is printed point by point.
+        {{"--print-config", "top/repo", "--indent-size", "4", "--style", "design", "--eol", "crlf",
+          "--comment-lines", "keep", "--blank-lines", "drop"},
+         "; no settings file: defaults\n[Options]\nreserved-words = lower\ndirectives = lower\n"
+         "types = keep\nidentifiers = keep\nindent = spaces\nindent-size = 4\nspacing = one\n"
+         "line-breaks = standard\ndialect = delphi\ntrailing-blanks = keep\nspacing-style = design\n"
+         "block-style = design\ncomment-lines = keep\ndirective-lines = join\n"
+         "statement-breaks = join\nblank-lines = drop\ntrailing-comments = keep\neol = crlf\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = Run(c.Args, "begin end.\n");

@@ -31,9 +31,9 @@ TEST_F(FmtDirectory, NoAbortAndNoHang) {
          "/dev/zero: out of memory; not formatted\n"
          "korvelin-fmt: 2 files: 1 would be reformatted, 0 unchanged, 1 failed\n", 3, true},
         {"ulimit -v 600000; $FMT /dev/zero", "", "/dev/zero: out of memory; not formatted\n", 3, true},
-        // A FIFO without a writer reads as empty at once.
-        {"$FMT --check fifo.pas c.pas", "fifo.pas\n",
-         "korvelin-fmt: 2 files: 1 would be reformatted, 1 unchanged, 0 failed\n", 1, false},
+        // A FIFO without a writer reads as empty at once (and stays empty).
+        {"$FMT --check fifo.pas c.pas", "",
+         "korvelin-fmt: 2 files: 0 would be reformatted, 2 unchanged, 0 failed\n", 0, false},
     };
     for (const auto& c : cases) {
 #ifdef KORVELIN_SANITIZED

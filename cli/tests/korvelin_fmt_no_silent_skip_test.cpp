@@ -184,7 +184,7 @@ TEST_F(FmtDirectory, SettingsAreReadStrictly) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"linked/b.pas"}, std::vector<std::string>{"--stdin-filepath", "linked/b.pas", "-"}}) {
         const ProcessResult r = Run(args, "begin end.\n");
-        EXPECT_EQ(r.Out, "\nBEGIN\nEND.\n") << args.front();
+        EXPECT_EQ(r.Out, "BEGIN\nEND.\n") << args.front();
     }
     const ProcessResult empty = Run({"--stdin-filepath", "", "-"}, "begin end.\n");
     EXPECT_EQ(empty.Status, 2);

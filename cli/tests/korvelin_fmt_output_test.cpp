@@ -24,9 +24,8 @@ TEST_F(FmtDirectory, SignalsDuringAManyFileRunLeaveNoTemporaryFile) {
     std::string big, formatted;
     for (int i = 0; i < 20000; ++i) {
         big += "begin x:=" + std::to_string(i) + " end;\n";
-        formatted += "\nbegin\n  x := " + std::to_string(i) + "\nend;";
+        formatted += "begin\n  x := " + std::to_string(i) + "\nend;\n";
     }
-    formatted += "\n";
     ASSERT_EQ(Run({"-"}, big).Out, formatted);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         for (int i = 0; i < 60; ++i) Write("t/f" + std::to_string(100 + i) + ".pas", big);

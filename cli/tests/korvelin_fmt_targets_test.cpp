@@ -33,7 +33,7 @@ TEST_F(Targets, DescriptorsAndDevicesAreWrittenAsTheyStand) {
         {"printf 'old\\n' > all; $FMT -o /dev/stdout a.pas >> all", "all", "old\n" + kFormatted, 0},
         {"$FMT -o /dev/fd/3 a.pas 3> fd3", "fd3", kFormatted, 0},
         // A closed standard error is not taken by the temporary file.
-        {"$FMT --no-verify -o out.pas m.pas 2>&-", "out.pas", "\nbegin\n  a!b\n\n", 0},
+        {"$FMT --no-verify -o out.pas m.pas 2>&-", "out.pas", "begin\n  a!b\n\n", 0},
         {"$FMT -o /dev/full a.pas 2> err", "err",
          "korvelin-fmt: cannot write '/dev/full': No space left on device\n", 3},
         {"$FMT -o /dev/fd/9 a.pas 2> err", "err",
@@ -130,7 +130,7 @@ TEST_F(Targets, SignalsRemoveTheTemporaryFile) {
 }
 
 TEST_F(Targets, InputsThatEndEarlyOrAreUtf16AreNotFormatted) {
-    const std::string kept = "\nbegin\n  x\nend.\n";
+    const std::string kept = "begin\n  x\nend.\n";
     const struct {
         std::string Content;
         int Status;

@@ -32,7 +32,7 @@ TEST_F(KorvelinFmt, EngineMessagesGoToStandardErrorAfterTheFileAndLine) {
     Write("m.pas", "begin\n  a!b\n");
     const ProcessResult r = Run({"--no-verify", "m.pas"});
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, "\nbegin\n  a!b\n\n");
+    EXPECT_EQ(r.Out, "begin\n  a!b\n\n");
     EXPECT_EQ(r.Err, "m.pas:2: ILLEGAL CHARACTER: !\nm.pas:2: \"END\" expected before the end of the "
                      "input; the layout after this line may be off (lines between {-} and {+} are "
                      "kept as they stand)\n");
@@ -106,11 +106,13 @@ TEST_F(KorvelinFmt, FatalScannerErrorIsStatusThree) {
 // A multi-line string's lines are the string's: whatever the options do to
 // the code around it, its bytes stand, and the result passes the check.
 TEST_F(KorvelinFmt, TextBlocksComeOutAsTheyStand) {
-    const std::string block = "'''\n    <b>Hi</b>  there\n    '''";
+    // Trailing blanks inside the block are the string's, also where the
+    // guide's layout (the default) trims them.
+    const std::string block = "'''  \n    <b>Hi</b>  there  \n  \n    '''";
     Write("a.pas", "const\n  S = " + block + ";\n");
     for (const char* options : {"0,0,0,0,0,2,0,0,4", "0,0,0,0,0,2,0,0,3", "1,1,1,1,1,1,1,1,0",
-                                "2,2,2,2,0,8,0,1,2", "3,3,3,3,0,0,1,0,1"}) {
-        const ProcessResult r = Run({"--options", options, "a.pas"});
+                                "2,2,2,2,0,8,0,1,2", "3,3,3,3,0,0,1,0,1", ""}) {
+        const ProcessResult r = *options ? Run({"--options", options, "a.pas"}) : Run({"a.pas"});
         EXPECT_EQ(r.Status, 0) << options;
         EXPECT_NE(r.Out.find(block), std::string::npos) << options << ":\n" << r.Out;
         EXPECT_EQ(r.Err, "") << options;
@@ -236,19 +238,29 @@ TEST_F(KorvelinFmt, LaterOptionsOverrideEarlierOnes) {
          "\nvar \n\t\tx : integer;\nbegin\n\t\tif x then\n\t\t\t\ty\nend.\n"},
     };
     for (const auto& c : cases) {
-        const ProcessResult r = Run(c.Args);
+        std::vector<std::string> args = {"--style", "design"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const ProcessResult r = Run(args);
         EXPECT_EQ(r.Status, 0);
         EXPECT_EQ(r.Out, c.Out) << c.Args[0] << " " << c.Args.size();
     }
+    // By default the guide's style, which the window's option bytes leave.
+    EXPECT_EQ(Run({"a.pas"}).Out, "var\n  x: integer;\nbegin\n  if x then\n    y\nend.\n");
+    EXPECT_EQ(Run({"--options", "1,1,3,3,0,2,0,0,3", "a.pas"}).Out, cases[0].Out);
+    EXPECT_EQ(Run({"--settings", "s.ini", "--style", "guide", "a.pas"}).Out,
+              "var\n    X: INTEGER;\nbegin\n    if X then\n        Y\nend.\n");
 }
 
 // A key the file does not hold keeps its default.
 TEST_F(KorvelinFmt, SettingsFileSetsOnlyTheKeysItHolds) {
     Write("a.pas", "var x: integer; begin if x then y end.\n");
-    Write("s.ini", "[Font]\nName=Courier New\n[Options]\ncase_reserved_word=0\nnumber_of_indents=3\n");
+    Write("s.ini", "[Font]\nName=Courier New\n[Options]\ncase_reserved_word=0\nnumber_of_indents=3\n"
+                   "style = design\n");
     const ProcessResult r = Run({"--settings", "s.ini", "a.pas"});
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Out, "\nVAR \n   x : integer;\nBEGIN\n   IF x THEN\n      y\nEND.\n");
+    Write("t.ini", "[Options]\nreserved-words = upper\nindent-size = 3\nspacing-style = design\n");
+    EXPECT_EQ(Run({"--settings", "t.ini", "a.pas"}).Out, "VAR\n   x : integer;\nBEGIN\n   IF x THEN\n      y\nEND.\n");
 }
 
 TEST_F(KorvelinFmt, LongLinesAreNotCut) {

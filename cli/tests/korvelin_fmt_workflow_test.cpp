@@ -111,7 +111,9 @@ std::string UnitWith(const std::map<int, std::vector<std::string>>& replaced) {
 
 TEST_F(Workflow, LinesFormatOnlyTheirRangeAtTheWholeFilesIndentation) {
     Write("u.pas", UnitWith({}));
-    const std::vector<std::string> statements = {"  x := 1;", "  y := 2;"};
+    // The guide's layout keeps the source's break inside "y := 2".
+    const std::vector<std::string> line7 = {"  x := 1;", "  y :="}, line8 = {"    2;"};
+    const std::vector<std::string> declaration = {"var", "  x, y: integer;"};
     const struct {
         const char* Name;
         std::vector<std::string> Ranges;
@@ -119,17 +121,16 @@ TEST_F(Workflow, LinesFormatOnlyTheirRangeAtTheWholeFilesIndentation) {
     } cases[] = {
         {"a routine",
          {"4:11"},
-         {{4, {"procedure P;"}}, {5, {"var ", "  x, y : integer;"}}, {7, {statements[0]}}, {8, {statements[1]}},
-          {9, {"  if x > y then"}}, {10, {"    x := y"}}}},
-        // Line 7 holds the start of a statement that ends on line 8: both go.
-        {"one line of a statement on two", {"7:7"}, {{7, {statements[0]}}, {8, {statements[1]}}}},
-        {"a range cutting a statement", {"8:9"},
-         {{7, {statements[0]}}, {8, {statements[1]}}, {9, {"  if x > y then"}}}},
+         {{4, {"procedure P;"}}, {5, declaration}, {7, line7}, {8, line8}, {9, {"  if x > y then"}},
+          {10, {"    x := y"}}}},
+        // Line 7 ends inside a statement whose line break stays: line 8 is left.
+        {"one line of a statement on two", {"7:7"}, {{7, line7}}},
+        {"a range cutting a statement", {"8:9"}, {{8, line8}, {9, {"  if x > y then"}}}},
         {"the first line", {"1:1"}, {{1, {"unit u;"}}}},
         {"the last line", {"20:20"}, {{20, {"end."}}}},
         {"inside a region passed through", {"15:16"}, {}},
         {"past the end", {"20:99"}, {{20, {"end."}}}},
-        {"two ranges", {"18:18", "5:5"}, {{5, {"var ", "  x, y : integer;"}}, {18, {"  y := 3"}}}},
+        {"two ranges", {"18:18", "5:5"}, {{5, declaration}, {18, {"  y := 3"}}}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args;
@@ -164,7 +165,7 @@ TEST_F(Workflow, LinesRefusedWithTheReason) {
 TEST_F(Workflow, StandardInputGivesTheResultOrNothing) {
     const ProcessResult done = Run({"--stdin-filepath", "x.pas", "-"}, "begin x end end.\n");
     EXPECT_EQ(done.Status, 0);
-    EXPECT_EQ(done.Out, "\nbegin\n  x\nend\nend.\n");
+    EXPECT_EQ(done.Out, "begin\n  x\nend\nend.\n");
     EXPECT_EQ(done.Err, "x.pas:1: \"END\" unexpected: nothing open ends here; the layout after this line "
                         "may be off (lines between {-} and {+} are kept as they stand)\n");
     for (const std::vector<std::string>& args :

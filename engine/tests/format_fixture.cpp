@@ -1,5 +1,6 @@
 #include "format_fixture.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -34,14 +35,30 @@ void ParseCase(const std::string& text, int fileLine, FixtureCase& c) {
     std::string bytes, choice;
     in >> bytes;
     c.Options = ParseOptions(bytes, fileLine);
+    static constexpr struct {
+        std::string_view Name;
+        bool FormatChoices::*Field;
+    } kNames[] = {
+        {"keep-blank-lines", &FormatChoices::keep_blank_lines},
+        {"keep-trailing-comments", &FormatChoices::keep_trailing_comments},
+        {"trim-trailing-blanks", &FormatChoices::trim_trailing_blanks},
+        {"guide-spacing", &FormatChoices::guide_spacing},
+        {"guide-blocks", &FormatChoices::guide_blocks},
+        {"keep-comment-lines", &FormatChoices::keep_comment_lines},
+        {"keep-directive-lines", &FormatChoices::keep_directive_lines},
+        {"keep-line-breaks", &FormatChoices::keep_line_breaks},
+    };
     while (in >> choice) {
-        if (choice == "keep-blank-lines")
-            c.Choices.keep_blank_lines = true;
-        else if (choice == "keep-trailing-comments")
-            c.Choices.keep_trailing_comments = true;
-        else
+        if (choice == "guide") {  // all of them
+            c.Choices = GuideChoices();
+            continue;
+        }
+        const auto named = std::find_if(std::begin(kNames), std::end(kNames),
+                                        [&](const auto& n) { return n.Name == choice; });
+        if (named == std::end(kNames))
             throw std::runtime_error("line " + std::to_string(fileLine) + ": unknown choice \"" +
                                      choice + "\"");
+        c.Choices.*named->Field = true;
     }
 }
 

@@ -5,7 +5,11 @@
 // File layout (each separator line starts with "== " and ends with " =="):
 //   == input: what the fixture shows ==
 //   source lines
-//   == expected B0,B1,...,B8 [keep-blank-lines] [keep-trailing-comments] ==
+//   == expected B0,B1,...,B8 [CHOICE...] ==
+//   where a CHOICE names an engine choice that is on: keep-blank-lines,
+//   keep-trailing-comments, trim-trailing-blanks, guide-spacing,
+//   guide-blocks, keep-comment-lines, keep-directive-lines,
+//   keep-line-breaks, or guide for all of them
 //   output lines, each closed by "|" so trailing blanks show; the last is
 //   the text after the last line end
 //   == messages ==            (optional; without it no message is expected)

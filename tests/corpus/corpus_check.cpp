@@ -32,10 +32,13 @@ namespace fs = std::filesystem;
 // Between them the sets take every value of every field but the indent
 // size. Strict sets must also reformat to the same bytes and lay units out
 // at column 0; for the others the rate of stable results is reported.
+// The option bytes of a set, or else its style; neither: korvelin-fmt's own
+// defaults (the guide's style).
 struct OptionSet {
-    const char* Options;  // none: korvelin-fmt's own defaults
+    const char* Options;
     bool Strict;
-    const char* Name() const { return Options ? Options : "defaults"; }
+    const char* Style = nullptr;
+    const char* Name() const { return Options ? Options : Style ? Style : "defaults"; }
 };
 constexpr OptionSet kOptionSets[] = {
     {"2,2,2,2,0,2,0,0,3", true},
@@ -43,6 +46,7 @@ constexpr OptionSet kOptionSets[] = {
     {"0,1,0,1,1,1,1,0,0", false},
     {"3,3,3,3,0,4,0,1,2", false},
     {"1,0,1,0,0,0,1,1,1", false},
+    {nullptr, true, "design"},
 };
 constexpr std::size_t kSets = std::size(kOptionSets);
 
@@ -134,6 +138,7 @@ private:
         // refusal of a result that changed the code is turned off.
         std::vector<std::string> args = {"--no-verify"};
         if (set.Options) args.insert(args.end(), {"--options", set.Options});
+        if (set.Style) args.insert(args.end(), {"--style", set.Style});
         args.insert(args.end(), {"--eol", "lf", input});
         return args;
     }

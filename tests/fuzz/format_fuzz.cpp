@@ -50,13 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // The engine choices by the input's length, so that the inputs kept
         // as seeds and regressions mean what they meant.
-        const FormatChoices choices{(size & 1) != 0, (size & 2) != 0};
-        const std::int16_t result =
-            FormatText(source, writeText, writeNewLine, reportMessage, options, choices);
-        if (!InRange(options)) Fail("options out of range were accepted");
-        if (result == FormatDone) {
-            const std::string difference = corpus::CompareCode(source, output);
-            if (!difference.empty()) Fail(difference);
+        // Every input is then formatted again in the guide's style.
+        for (const FormatChoices choices : {FormatChoices{(size & 1) != 0, (size & 2) != 0}, GuideChoices()}) {
+            output.clear();
+            const std::int16_t result =
+                FormatText(source, writeText, writeNewLine, reportMessage, options, choices);
+            if (!InRange(options)) Fail("options out of range were accepted");
+            if (result == FormatDone) {
+                const std::string difference = corpus::CompareCode(source, output);
+                if (!difference.empty()) Fail(difference);
+            }
         }
     } catch (const ERangeError&) {
         if (InRange(options)) Fail("options in range were refused");

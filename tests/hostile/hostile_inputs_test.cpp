@@ -231,7 +231,7 @@ TEST_F(HostileInput, InputsThatAreNoSourceFile) {
     EXPECT_EQ(gone.Err, missing + ": cannot open: No such file or directory\n");
     const FmtRun empty = Format({"--eol", "lf", Write("empty.pas", "")});
     EXPECT_EQ(empty.Status, 0);
-    EXPECT_EQ(empty.Out, "\n");
+    EXPECT_EQ(empty.Out, "");  // nothing to lay out, no line added
     EXPECT_EQ(empty.Err, "");
 }
 
@@ -244,7 +244,7 @@ TEST_F(HostileInput, APathLongerThan300Characters) {
     std::ofstream(path) << "begin x end.\n";
     const FmtRun run = Format({"--eol", "lf", path});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, "\nbegin\n  x\nend.\n");
+    EXPECT_EQ(run.Out, "begin\n  x\nend.\n");
 }
 
 }  // namespace

@@ -59,10 +59,25 @@ static_assert(sizeof(FormatOptions) == 9);
 struct FormatChoices {
     bool keep_blank_lines = false;        // newlining 0: empty source lines between code give one empty output line
     bool keep_trailing_comments = false;  // a comment after code on its source line stays on that output line
+    // The layout of the Object Pascal style guide, a choice for each point:
+    bool trim_trailing_blanks = false;    // no line ends in a blank or tab ({-}/{+} regions aside)
+    bool guide_spacing = false;           // "Name: Type", "a + b", "-1": blanks as the guide writes them
+    bool guide_blocks = false;            // BEGIN at the level of its IF, ELSE, DO or case label; "else if"
+    bool keep_comment_lines = false;      // a comment that starts its source line starts an output line;
+                                          // one after code keeps the source's blanks before it
+    bool keep_directive_lines = false;    // the same for {$...}; one inside a line breaks none
+    bool keep_line_breaks = false;        // newlining 0: the source's line breaks inside a statement stay
+
     // The block structure's messages in English, naming the place and the
     // cause, at most one per input line; off, the design's texts.
     bool explained_messages = false;
+
+    friend bool operator==(const FormatChoices&, const FormatChoices&) = default;
 };
+
+// Every choice of the guide's layout on, with empty lines and trailing
+// comments kept: korvelin-fmt's "--style guide".
+constexpr FormatChoices GuideChoices() { return {true, true, true, true, true, true, true, true}; }
 
 // Every byte within its field's range (number_of_indents takes any byte).
 constexpr bool InRange(const FormatOptions& o) { return OptionBytesInRange(std::bit_cast<OptionBytes>(o)); }
@@ -75,6 +90,8 @@ constexpr bool InRange(const FormatOptions& o) { return OptionBytesInRange(std::
 // - ReportMessage: one diagnostic of at most 255 characters.
 // Every successful run ends with WriteNewLine (newlining 0), the indentation
 // (spacing 0) and an empty text: what follows the last line end is layout.
+// With the choices that follow the source's lines, a run that wrote no text
+// writes no line end, and with trailing blanks trimmed no indentation.
 // A run whose input ends inside a text block (InputEndedInTextBlock) ends
 // with the block's last characters instead.
 using WriteTextProc = std::function<void(std::string_view text, TokenClass cls)>;
