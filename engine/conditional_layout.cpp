@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "format_run.h"
+#include "kept_layout.h"
 #include "parser_tokens.h"
 #include "reserved_word_table.h"
 #include "scanner.h"
@@ -29,7 +30,7 @@ struct LayoutState {
     std::uint8_t AnonymousDepth;
     std::uint8_t AnonymousStatementLevel[kMaxAnonymousMethods];
     bool AnonymousInParentheses[kMaxAnonymousMethods];
-    std::uint64_t OtherBranchLevels;
+    std::uint64_t OtherBranchLevels, OtherBranchBlocksAtWord;
     std::uint8_t OtherBranchDepth;
     std::uint8_t RoutineDepth;
     std::uint32_t BodyStarted;
@@ -77,6 +78,7 @@ void Transfer(LayoutState& s) {
     field(s.AnonymousStatementLevel, Run.AnonymousStatementLevel);
     field(s.AnonymousInParentheses, Run.AnonymousInParentheses);
     field(s.OtherBranchLevels, Run.OtherBranchLevels);
+    field(s.OtherBranchBlocksAtWord, Run.OtherBranchBlocksAtWord);
     field(s.OtherBranchDepth, Run.OtherBranchDepth);
     field(s.RoutineDepth, Run.RoutineDepth);
     field(s.BodyStarted, Run.BodyStarted);
@@ -174,24 +176,47 @@ namespace {
 // (BEGIN, REPEAT, TRY, CASE ... OF). Deeper levels are not laid out.
 constexpr int kMaxBranchLevels = 64;
 
+// Match serial of the last THEN, DO or ELSE that opened a statement level.
+thread_local std::uint32_t StatementWordMatch = 0;
+
 void OpenBranchLevel(bool statement) {
+    if (statement) StatementWordMatch = Run.LastTextMatch;
     if (Run.OtherBranchDepth >= kMaxBranchLevels) return;
     Run.OtherBranchLevels = Run.OtherBranchLevels << 1 | (statement ? 1u : 0u);
+    Run.OtherBranchBlocksAtWord <<= 1;
     ++Run.OtherBranchDepth;
     IndentMore();
     RequestNewLine();
 }
 
 bool TopIsStatement() { return Run.OtherBranchDepth > 0 && (Run.OtherBranchLevels & 1) != 0; }
+bool TopIsBlockAtWord() { return Run.OtherBranchDepth > 0 && (Run.OtherBranchBlocksAtWord & 1) != 0; }
+
+// By the guide's blocks a BEGIN right after THEN, DO or ELSE stands at the
+// level of the statement the word belongs to, on the word's line where the
+// source has it there, as the block structure formatter writes it.
+void BeginAtWordLevel() {
+    if (!Run.Choices.guide_blocks || !TopIsStatement() || TopIsBlockAtWord() ||
+        Run.LastTextMatch != StatementWordMatch)
+        return;
+    Run.OtherBranchBlocksAtWord |= 1;
+    IndentLess();
+    if (TextOnThisSourceLine()) {
+        CancelNewLine();
+        if (!Run.NewLinePending) EmitSpace();
+    }
+}
 
 // A level the branch did not open (a block begun before it, a routine's
 // BEGIN) closes all the same.
 void CloseBranchLevel() {
+    const bool blockAtWord = TopIsBlockAtWord();
     if (Run.OtherBranchDepth > 0) {
         Run.OtherBranchLevels >>= 1;
+        Run.OtherBranchBlocksAtWord >>= 1;
         --Run.OtherBranchDepth;
     }
-    IndentLess();
+    if (!blockAtWord) IndentLess();
     RequestNewLine();
 }
 
@@ -216,6 +241,11 @@ void WordBetweenParts() {
 
 // As the block structure formatter lays them out, but from the token alone.
 void LayOtherBranchToken(std::int16_t token) {
+    // An IF that keyword If kept on its ELSE's line took the ELSE's level back.
+    if (Run.ElseIfJoined) {
+        Run.ElseIfJoined = false;
+        if (TopIsStatement()) Run.OtherBranchBlocksAtWord |= 1;
+    }
     switch (token) {
     case TokSemicolon:
         CloseStatements();
@@ -226,6 +256,7 @@ void LayOtherBranchToken(std::int16_t token) {
     case TokRepeat:
     case TokTry:
         Run.BeginIsAnonymous = false;
+        if (token == TokBegin) BeginAtWordLevel();
         Word();
         OpenBranchLevel(false);
         break;
@@ -243,9 +274,16 @@ void LayOtherBranchToken(std::int16_t token) {
     case TokElse:
         // The ELSE of IF closes its THEN; that of CASE or EXCEPT stays in the block.
         if (TopIsStatement()) {
+            // By the guide "end else" stays together where the source has it.
+            const bool afterBlock = TopIsBlockAtWord() && TextOnThisSourceLine();
             CloseBranchLevel();
+            if (afterBlock) {
+                CancelNewLine();
+                if (!Run.NewLinePending) EmitSpace();
+            }
             Word();
             OpenBranchLevel(true);
+            Run.ElseMatch = Run.LastTextMatch;
         } else {
             WordBetweenParts();
         }

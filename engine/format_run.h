@@ -183,6 +183,9 @@ struct RunState {
     // Changed by LayOtherBranchToken, and saved and restored with the
     // layout state: what a branch laid out token by token has open.
     std::uint64_t OtherBranchLevels = 0;
+    // By the guide's blocks: bit i, the statement of level i is a BEGIN
+    // block at its word's level.
+    std::uint64_t OtherBranchBlocksAtWord = 0;
     std::uint8_t OtherBranchDepth = 0;
     // Set by keyword Reference; read by keyword To.
     std::uint32_t ReferenceMatch = 0;
