@@ -99,6 +99,10 @@ struct Conditional {
     LayoutState AtStart;
     LayoutState AtFirstBranchEnd;
     bool InOtherBranch = false;
+    // Begun inside a line ("= {$IF X} type {$ELSE} record {$ENDIF} helper"):
+    // its branches are pieces of one heading or statement, laid out as the
+    // words they hold, one after the other.
+    bool InLine = false;
 };
 
 // Deeper conditionals are counted, not laid out branch by branch.
@@ -127,12 +131,13 @@ void Start() {
     const std::uint32_t depth = Run.ConditionalDepth++;
     if (depth >= kMaxConditionals) return;
     Open.resize(depth + 1);
-    Open[depth] = Conditional{SavedLayout(), {}, false};
+    Open[depth] = Conditional{SavedLayout(), {}, false, !StartsSourceLine()};
 }
 
 void Alternative() {
     if (Run.ConditionalDepth == 0 || Run.ConditionalDepth > kMaxConditionals) return;
     Conditional& c = Open[Run.ConditionalDepth - 1];
+    if (c.InLine) return;
     if (!c.InOtherBranch) {
         c.AtFirstBranchEnd = SavedLayout();
         c.InOtherBranch = true;
