@@ -218,7 +218,11 @@ bool AfterOperand() {
 
 void ArithOp(std::string_view text) {
     const bool binary = text[0] == '*' || text[0] == '/' || AfterOperand();
-    if (!Run.Choices.guide_spacing || Run.InInlineCode) {
+    // "*)" outside a comment: where comments nest (FPC's own modes), it
+    // closes the comment around an inner one. Split, it would leave that
+    // comment open over the code after it.
+    const bool closesNestedComment = text[0] == '*' && ScannerReadAhead().starts_with(')');
+    if (!Run.Choices.guide_spacing || Run.InInlineCode || closesNestedComment) {
         EmitText(text, ClassSymbol);
     } else if (binary) {
         WriteSpaced<ClassSymbol>(text);
