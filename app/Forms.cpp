@@ -13,7 +13,7 @@ void CreateForms() {
     FrmMain = new TFrmMain;
     korvelin::app::Guarded([] { FrmMain->FormCreate(); });
     // The dialog's creation handler runs inside its constructor.
-    korvelin::app::Guarded([] { FrmOptions = new TFrmOptions(FrmMain->CurrentOptions); });
+    korvelin::app::Guarded([] { FrmOptions = new TFrmOptions(FrmMain->CurrentOptions, FrmMain->CurrentChoices); });
     FrmAboutBox = new TFrmAboutBox;
     FrmDebug = new TFrmDebug;
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include "LayoutPoints.h"
 #include "ProcessGuards.h"
 #include "Toolkit.h"
 #include "errors.h"
@@ -107,7 +109,11 @@ korvelin::toolkit::TRadioButton* Radio(QWidget* page, const char* name, const QS
 
 TFrmOptions::TFrmOptions(korvelin::FormatOptions& currentOptions, QWidget* parent,
                          const QString& exampleDir)
-    : QDialog(parent), CurrentOptions(currentOptions) {
+    : TFrmOptions(currentOptions, OwnChoices, parent, exampleDir) {}
+
+TFrmOptions::TFrmOptions(korvelin::FormatOptions& currentOptions, korvelin::FormatChoices& currentChoices,
+                         QWidget* parent, const QString& exampleDir)
+    : QDialog(parent), CurrentOptions(currentOptions), CurrentChoices(currentChoices) {
     CreateComponents();
     ConnectHandlers();
     ExampleDirectory = exampleDir;
@@ -265,6 +271,21 @@ void TFrmOptions::CreatePages() {
     RaBNewLStd = Radio(page, "RaBNewLStd", "standard", 16, 32);
     RaBNewLDontChange = Radio(page, "RaBNewLDontChange", "Dont Change ", 16, 64);
 
+    page = addPage("Layout");
+    GrBStyle = RadioFrame(page, "GrBStyle", QStringLiteral("Style"), {8, 4, 176, 62});
+    RaBStyleGuide = Radio(page, "RaBStyleGuide", "guide", 16, 24);
+    RaBStyleDesign = Radio(page, "RaBStyleDesign", "design", 16, 42);
+    for (TRadioButton* button : {RaBStyleGuide, RaBStyleDesign}) button->resize(160, 17);
+    // The style's points in a column of their own, the other two below the style.
+    int pointTop = 8, otherTop = 76;
+    for (const korvelin::app::LayoutPoint& point : korvelin::app::kLayoutPoints) {
+        auto* box = new QCheckBox(QString::fromLatin1(point.Caption), page);
+        box->setObjectName(QString::fromLatin1(point.Name));
+        box->setGeometry(point.OfStyle ? 196 : 8, point.OfStyle ? pointTop : otherTop, point.OfStyle ? 240 : 180, 17);
+        (point.OfStyle ? pointTop : otherTop) += 20;
+        ChBLayoutPoints.push_back(box);
+    }
+
     // The design's selections; no handler runs for them.
     for (TRadioButton* button :
          {RbtDelph1AndDelph2, RBtResWordFirstBig, RaBPreFirstBig, RabSTDFirstBig, RaBIdenFirstBig})
@@ -305,6 +326,12 @@ void TFrmOptions::ConnectHandlers() {
     onClick(RaBSpacesDontChange, &TFrmOptions::RaBSpacesDontChangeClick);
     onClick(RaBNewLStd, &TFrmOptions::RaBNewLStdClick);
     onClick(RaBNewLDontChange, &TFrmOptions::RaBNewLDontChangeClick);
+
+    onClick(RaBStyleGuide, &TFrmOptions::RaBStyleGuideClick);
+    onClick(RaBStyleDesign, &TFrmOptions::RaBStyleDesignClick);
+    for (std::size_t i = 0; i < ChBLayoutPoints.size(); ++i)
+        connect(ChBLayoutPoints[i], &QCheckBox::clicked, this,
+                [this, i] { Guarded([this, i] { ChBLayoutPointClick(i); }); });
 
     connect(TabbedNotebook1, &TTabbedNotebook::Click, this,
             [this] { Guarded([this] { TabbedNotebook1Click(); }); });
@@ -375,6 +402,7 @@ void TFrmOptions::hideEvent(QHideEvent* event) {
 
 void TFrmOptions::FormShow() {
     WorkingOptions = CurrentOptions;
+    WorkingChoices = CurrentChoices;
     TabbedNotebook1Click();
 }
 
@@ -424,6 +452,10 @@ void TFrmOptions::TabbedNotebook1Click() {
         if (!showInput()) return;
         SelectByValue({RaBSTDAllUpper, RaBSTDAllLower, RabSTDFirstBig, RaBSTDDontChange},
                       WorkingOptions.case_std_directive);
+    } else if (page == QLatin1String("Layout")) {
+        if (!showInput()) return;
+        ShowLayoutChoices();
+        FormatExample();
     } else if (page == QLatin1String("Pascal/Delphi version")) {
         SelectByValue({RaBStdpas, RaBtp6, RaBV7, RbtDelph1AndDelph2, RbtDelphiToday},
                       WorkingOptions.language_version);
@@ -453,7 +485,7 @@ void TFrmOptions::FormatExample() {
     korvelin::FormatFile(
         fileName, [this](std::string_view text, korvelin::TokenClass cls) { WriteText(text, cls); },
         [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); },
-        WorkingOptions);
+        WorkingOptions, WorkingChoices);
 }
 
 void TFrmOptions::WriteText(std::string_view text, korvelin::TokenClass) {
@@ -471,7 +503,10 @@ void TFrmOptions::ReportMessage(std::string_view) {}
 
 // ---- Buttons and the spin edit ----
 
-void TFrmOptions::OKBtnClick() { CurrentOptions = WorkingOptions; }
+void TFrmOptions::OKBtnClick() {
+    CurrentOptions = WorkingOptions;
+    CurrentChoices = WorkingChoices;
+}
 
 void TFrmOptions::CancelBtnClick() {}
 
@@ -575,5 +610,39 @@ void TFrmOptions::RaBNewLStdClick() {
 }
 void TFrmOptions::RaBNewLDontChangeClick() {
     WorkingOptions.newlining = 1;
+    FormatExample();
+}
+
+// ---- The Layout page: the style sets every point, a point its own choice ----
+
+void TFrmOptions::ShowLayoutChoices() {
+    for (std::size_t i = 0; i < ChBLayoutPoints.size(); ++i) {
+        const QSignalBlocker quiet(ChBLayoutPoints[i]);
+        ChBLayoutPoints[i]->setChecked(WorkingChoices.*korvelin::app::kLayoutPoints[i].Field);
+    }
+    const std::string_view style = korvelin::app::StyleName(WorkingChoices);
+    for (TRadioButton* button : {RaBStyleGuide, RaBStyleDesign}) {
+        // Neither button stands for a mix of points.
+        const QSignalBlocker quiet(button);
+        button->setAutoExclusive(false);
+        button->setChecked(style == (button == RaBStyleGuide ? "guide" : "design"));
+        button->setAutoExclusive(true);
+    }
+}
+
+void TFrmOptions::RaBStyleGuideClick() {
+    korvelin::app::SetStyle(WorkingChoices, true);
+    ShowLayoutChoices();
+    FormatExample();
+}
+void TFrmOptions::RaBStyleDesignClick() {
+    korvelin::app::SetStyle(WorkingChoices, false);
+    ShowLayoutChoices();
+    FormatExample();
+}
+
+void TFrmOptions::ChBLayoutPointClick(std::size_t point) {
+    WorkingChoices.*korvelin::app::kLayoutPoints[point].Field = ChBLayoutPoints[point]->isChecked();
+    ShowLayoutChoices();
     FormatExample();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QDialog>
 #include <QPoint>
@@ -13,6 +14,7 @@
 #include "DialogToolkit.h"
 #include "korvelin/engine.h"
 
+class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -26,6 +28,9 @@ public:
     // made for this run and removed with the dialog.
     explicit TFrmOptions(korvelin::FormatOptions& currentOptions, QWidget* parent = nullptr,
                          const QString& exampleDir = QString());
+    // The same over a layout of the caller's, which OK sets as well.
+    TFrmOptions(korvelin::FormatOptions& currentOptions, korvelin::FormatChoices& currentChoices,
+                QWidget* parent = nullptr, const QString& exampleDir = QString());
     ~TFrmOptions() override;
 
     using TRadioButton = korvelin::toolkit::TRadioButton;
@@ -84,9 +89,15 @@ public:
     QGroupBox* RadioGroup9;
     TRadioButton* RaBNewLStd;
     TRadioButton* RaBNewLDontChange;
+    QGroupBox* GrBStyle;
+    TRadioButton* RaBStyleGuide;
+    TRadioButton* RaBStyleDesign;
+    // One for each of korvelin::app::kLayoutPoints, in its order.
+    std::vector<QCheckBox*> ChBLayoutPoints;
 
     // The working copy; meaningful from FormShow until the dialog closes.
     korvelin::FormatOptions WorkingOptions{};
+    korvelin::FormatChoices WorkingChoices{};
     QStringList ExampleLines;
     QString ExampleFileName;  // full path of "eks.pas"
 
@@ -134,6 +145,9 @@ public slots:
     void RaBSpacesDontChangeClick();
     void RaBNewLStdClick();
     void RaBNewLDontChangeClick();
+    void RaBStyleGuideClick();
+    void RaBStyleDesignClick();
+    void ChBLayoutPointClick(std::size_t point);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -144,9 +158,13 @@ private:
     void CreatePages();
     void ConnectHandlers();
     void WriteExampleFile() const;
+    // The Layout page's buttons as WorkingChoices has them; no handler runs.
+    void ShowLayoutChoices();
     QString MakePrivateDirectory();
 
     korvelin::FormatOptions& CurrentOptions;
+    korvelin::FormatChoices OwnChoices{};  // the layout of a dialog given none
+    korvelin::FormatChoices& CurrentChoices;
     std::unique_ptr<QTemporaryDir> PrivateDir;
     QString ExampleDirectory;
     std::string ExampleLineBuffer;

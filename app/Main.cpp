@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
@@ -38,6 +39,7 @@
 #include "WindowPlacement.h"
 #include "Debug.h"
 #include "About.h"
+#include "LayoutPoints.h"
 #include "Panel.h"
 #include "Pictures.h"
 #include "Toolkit.h"
@@ -221,6 +223,12 @@ void TFrmMain::CreateComponents() {
     PnlOut->AddAligned(LblEarlyEnd, TAlign::Top);
     LblEarlyEnd->hide();
     MmoOut = MakeView(PnlOut, "MmoOut");
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    LblLayout = new QLabel(statusBar());
+    LblLayout->setObjectName(QStringLiteral("LblLayout"));
+    statusBar()->addWidget(LblLayout);
+    ShowLayoutInForce();
 }
 
 void TFrmMain::CreateMenu() {
@@ -383,6 +391,21 @@ void TFrmMain::FormCreate(QObject*) {
     const korvelin::TSettingsFiles files = SettingsFiles();
     if (!files.ReadFirst.empty()) korvelin::ReadSettings(files.ReadFirst, *this, false);
     korvelin::ReadSettings(files.File, *this);
+    ShowLayoutInForce();
+}
+
+// The captions of the options dialog's language page, in value order.
+void TFrmMain::ShowLayoutInForce() {
+    static const char* const languages[] = {"Standard pascal", "Turbo pascal ver. 6.0", "Turbo pascal ver. 7.0",
+                                            "Delphi 1.0 and Delphi 2.0", "Delphi and FPC today"};
+    const std::string_view style = korvelin::app::StyleName(CurrentChoices);
+    const std::uint8_t language = CurrentOptions.language_version;
+    LblLayout->setText(QStringLiteral("Style: ") +
+                       (style.empty() ? QStringLiteral("own choice of points")
+                                      : QString::fromLatin1(style.data(), qsizetype(style.size()))) +
+                       QStringLiteral("    Language: ") +
+                       (language < std::size(languages) ? QString::fromLatin1(languages[language])
+                                                        : QString::number(language)));
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* event) {
@@ -516,7 +539,8 @@ void TFrmMain::RunFormatKeeping(bool keepPlace, bool opening) {
         korvelin::SetOutputLineMap(&LineMap);
         const std::int16_t result = korvelin::FormatText(
             source, [this](std::string_view text, korvelin::TokenClass cls) { WriteText(text, cls); },
-            [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); }, CurrentOptions);
+            [this] { WriteNewLine(); }, [this](std::string_view text) { ReportMessage(text); }, CurrentOptions,
+            CurrentChoices);
         OutputSource = fileName;
         OutputLineEnd = std::string(korvelin::app::SourceLineEnd(source));
         OutputIncomplete = !early.empty()                    ? QString::fromStdString("it stopped at " + early)
@@ -725,7 +749,10 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 
 void TFrmMain::CodeStyle1Click(QObject*) {
     // FrmOptions is missing only when its creation failed at start-up.
-    if (FrmOptions && korvelin::app::ShowModal(*FrmOptions) == korvelin::app::mrOk) RunFormat();
+    if (FrmOptions && korvelin::app::ShowModal(*FrmOptions) == korvelin::app::mrOk) {
+        ShowLayoutInForce();
+        RunFormat();
+    }
 }
 
 void TFrmMain::Font1Click(QObject*) {

@@ -45,6 +45,9 @@ public:
     // The formatting options in force; nine zeros until the settings file is
     // read.
     korvelin::FormatOptions CurrentOptions{};
+    // The layout beside them; the design's until the settings file says
+    // otherwise. The block-structure messages keep the design's texts.
+    korvelin::FormatChoices CurrentChoices{};
 
     // Components, as designed.
     korvelin::app::TPanel* PnlSpeedKeys;
@@ -65,6 +68,7 @@ public:
     korvelin::app::TPanel* PnlOut;
     korvelin::app::TPanel* PnlOutputTitle = nullptr;
     QLabel* LblEarlyEnd;  // above the output: why it lacks the end of the source
+    QLabel* LblLayout;    // in the status bar: the style and the language in force
     korvelin::TBigText* MmoOut;
 
     QMenuBar* MainMenu1;
@@ -192,6 +196,7 @@ private:
     // file that cannot be read leaves the window as it was.
     void RunFormatKeeping(bool keepPlace, bool opening);
     void ShowEarlyEnd(const QString& why);
+    void ShowLayoutInForce();
     // The other pane follows a pane's first line by the line map.
     void FollowScroll(korvelin::TBigText* from, std::int32_t vertPos);
     korvelin::TBigText* FocusedView() const;
@@ -235,6 +240,8 @@ private:
     void SetSyncScroll(bool on) override;
     korvelin::FormatOptions& Options() override { return CurrentOptions; }
     const korvelin::FormatOptions& Options() const override { return CurrentOptions; }
+    korvelin::FormatChoices& Choices() override { return CurrentChoices; }
+    const korvelin::FormatChoices& Choices() const override { return CurrentChoices; }
 
     bool Running = false;
     bool CancelRequested = false;  // a close or Exit came during the run

@@ -9,6 +9,7 @@
 
 #include "ini_file.h"
 #include "ini_lines.h"
+#include "LayoutSection.h"
 #include "OptionsSection.h"
 #include "errors.h"
 
@@ -138,6 +139,7 @@ void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writabl
     host.SetSplitterPosition(ReadSmallInt(ini, "View", "Splitter", 500));
     host.SetSyncScroll(ReadSmallInt(ini, "View", "SyncScroll", 1) != 0);
     ReadOptionsSection(ini, host.Options());
+    ReadLayoutSection(ini, host.Choices());
 }
 
 void WriteSettings(const std::string& fileName, const TSettingsHost& host) {
@@ -153,6 +155,7 @@ void WriteSettings(const std::string& fileName, const TSettingsHost& host) {
     SetInteger(ini, "View", "Splitter", host.SplitterPosition());
     SetInteger(ini, "View", "SyncScroll", host.SyncScroll() ? 1 : 0);
     WriteOptionsSection(ini, host.Options());
+    if (host.Choices() != FormatChoices{} || ini.GetSection("Layout")) WriteLayoutSection(ini, host.Choices());
     Save(ini, fileName);
 }
 

@@ -42,6 +42,10 @@ public:
     virtual void SetSyncScroll(bool on) = 0;
     virtual FormatOptions& Options() = 0;
     virtual const FormatOptions& Options() const = 0;
+    // The layout beside the nine options: the design's (all off) for a file
+    // without a [Layout] section.
+    virtual FormatChoices& Choices() = 0;
+    virtual const FormatChoices& Choices() const = 0;
 };
 
 inline constexpr const char* kSettingsFileName = "Korvelin.INI";
@@ -70,7 +74,9 @@ std::string SettingsFilePath(const std::string& programDirectory);
 // entry it leaves the window's font as it is.
 void ReadSettings(const std::string& fileName, TSettingsHost& host, bool writable = true);
 
-// Writes every entry from host, keeping whatever else the file holds. Throws
+// Writes every entry from host, keeping whatever else the file holds; the
+// [Layout] section once the layout is not the design's or the file holds the
+// section already, so that a file of the design's layout stays as it was. Throws
 // EInOutError "Unable to write to <file>".
 void WriteSettings(const std::string& fileName, const TSettingsHost& host);
 

@@ -48,6 +48,9 @@ public:
     void SetWindowTop(int v) override { Apply("top", v); Top = v; }
     FormatOptions& Options() override { return Current; }
     const FormatOptions& Options() const override { return Current; }
+    korvelin::FormatChoices& Choices() override { return Layout; }
+    const korvelin::FormatChoices& Choices() const override { return Layout; }
+    korvelin::FormatChoices Layout{};
     // How the code is shown: kept, not logged.
     int Zoom() const override { return CodeZoom; }
     void SetZoom(int zoom) override { CodeZoom = zoom; }
@@ -527,3 +530,51 @@ TEST_F(SettingsLocation, FileBesideTheProgramWithoutAFontIsNotWritten) {
 }
 
 }  // namespace
+
+// The layout: written once it is not the design's, in korvelin-fmt's words;
+// read with "style" first and each point's key over it.
+TEST_F(Settings, LayoutSectionHoldsTheLayoutInReadableWords) {
+    Host.Layout = korvelin::GuideChoices();
+    korvelin::WriteSettings(File, Host);
+    const std::string guide =
+        "[Layout]\nstyle=guide\ntrailing-blanks=trim\nspacing-style=guide\nblock-style=guide\n"
+        "comment-lines=keep\ndirective-lines=keep\nstatement-breaks=keep\nblank-lines=keep\n"
+        "trailing-comments=keep\n";
+    EXPECT_EQ(Stored(), std::string(kFirstStartFile) + "\n\n" + guide);
+    RecordingHost reader;
+    korvelin::ReadSettings(File, reader);
+    EXPECT_EQ(reader.Layout, korvelin::GuideChoices());
+
+    // Back to the design's layout: the section stays, saying so.
+    Host.Layout = {};
+    Host.Layout.guide_blocks = true;
+    korvelin::WriteSettings(File, Host);
+    EXPECT_EQ(Stored(), std::string(kFirstStartFile) +
+                            "\n\n[Layout]\ntrailing-blanks=keep\nspacing-style=design\nblock-style=guide\n"
+                            "comment-lines=join\ndirective-lines=join\nstatement-breaks=join\nblank-lines=drop\n"
+                            "trailing-comments=move\n");
+
+    const struct {
+        const char* Section;
+        korvelin::FormatChoices Read;
+    } cases[] = {
+        {"", {}},
+        {"[Layout]\n", {}},
+        {"[Layout]\nstyle = Guide\nblock-style=design\nblank-lines=keep\n",
+         {true, false, true, true, false, true, true, true}},
+        {"[Layout]\nstyle=guide\nspacing-style=both\ntrailing-comments=\n",
+         {false, false, true, true, true, true, true, true}},
+        {"[layout]\nstyle=design\nstatement-breaks=keep\n", {false, false, false, false, false, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Section);
+        Store(std::string(kFirstStartFile) + c.Section);
+        RecordingHost reader;
+        reader.Layout = korvelin::GuideChoices();
+        reader.Layout.explained_messages = true;
+        korvelin::ReadSettings(File, reader);
+        korvelin::FormatChoices expected = c.Read;
+        expected.explained_messages = true;
+        EXPECT_EQ(reader.Layout, expected);
+    }
+}

@@ -12,7 +12,7 @@
 TEST_F(TFrmOptionsTest, EveryTabShowsWholeWithoutScrolling) {
     TFrmOptions& d = Open(kShowcaseOptions);
     korvelin::toolkit::TTabRows* bar = d.TabbedNotebook1->Tabs();
-    ASSERT_EQ(bar->count(), 8);
+    ASSERT_EQ(bar->count(), 9);
     EXPECT_GT(bar->RowCount(), 1);
     for (const QWidget* arrow : bar->findChildren<QWidget*>()) EXPECT_FALSE(arrow->isVisible());  // no scroll arrows
     for (int open = 0; open < bar->count(); ++open) {

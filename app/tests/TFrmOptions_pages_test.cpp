@@ -1,6 +1,7 @@
 // The page handler: what each page shows, selects and formats when it opens.
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -207,4 +208,48 @@ TEST_F(TFrmOptionsTest, TheDialogOpensAgainWhereItWas) {
         d.show();
         EXPECT_EQ(d.pos(), moved);
     }
+}
+
+// The Layout page: the style sets every point, a point of its own leaves
+// neither style selected; each change shows on the example at once, and
+// showing the page changes nothing.
+TEST_F(TFrmOptionsTest, LayoutPageSetsTheStyleAndItsPointsLive) {
+    TFrmOptions& d = Open(kShowcaseOptions);
+    ClickTab("Layout");
+    EXPECT_TRUE(d.RaBStyleDesign->isChecked());
+    for (const QCheckBox* box : d.ChBLayoutPoints) EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);
+    EXPECT_EQ(d.WorkingChoices, korvelin::FormatChoices{});
+
+    ClickButton(d.RaBStyleGuide);
+    EXPECT_EQ(d.WorkingChoices, korvelin::GuideChoices());
+    for (const QCheckBox* box : d.ChBLayoutPoints) EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_EQ(d.MmoOut->Lines(), QStringList({
+    "(* Eksample file korvelin  light ver 1.0 *)", "Unit Showhow;", "Uses", "  Wintypes, Winprocs;", "",
+    "Type", "  Pint = ^Integer", "", "Var", "Begin",
+                                     "  If A = B Then Begin", "    A := B", "  End;", "End;", "End.",
+                                 }));
+
+    QCheckBox* blocks = d.findChild<QCheckBox*>("ChBGuideBlocks");
+    ASSERT_NE(blocks, nullptr);
+    ClickButton(blocks);
+    EXPECT_FALSE(d.WorkingChoices.guide_blocks);
+    EXPECT_FALSE(d.RaBStyleGuide->isChecked());
+    EXPECT_FALSE(d.RaBStyleDesign->isChecked());
+    EXPECT_EQ(d.MmoOut->Lines(), QStringList({
+    "(* Eksample file korvelin  light ver 1.0 *)", "Unit Showhow;", "Uses", "  Wintypes, Winprocs;", "",
+    "Type", "  Pint = ^Integer", "", "Var", "Begin",
+                                     "  If A = B Then", "    Begin", "      A := B", "    End;", "End;", "End.",
+                                 }));
+
+    ClickTab("Spaces");
+    ClickTab("Layout");
+    EXPECT_FALSE(d.WorkingChoices.guide_blocks);
+    EXPECT_TRUE(d.WorkingChoices.guide_spacing);
+    EXPECT_FALSE(d.RaBStyleGuide->isChecked() || d.RaBStyleDesign->isChecked());
+
+    ClickButton(d.RaBStyleDesign);
+    EXPECT_EQ(d.WorkingChoices, korvelin::FormatChoices{});
+    EXPECT_EQ(d.MmoOut->Lines(), kShowcaseOutput);
+    EXPECT_TRUE(Errors.isEmpty());
 }

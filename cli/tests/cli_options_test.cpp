@@ -226,6 +226,10 @@ TEST(ParseSettingsText, SetsTheKeysItHoldsAndNamesWhatIsWrong) {
     EXPECT_EQ(ParseSettingsText("k.ini", "\xEF\xBB\xBF; comment\r\n[Font]\r\nName=Courier\r\n[options]\r\n"
                                          "Number_Of_Indents = 4\r\ncase_identifier=0\n# more\n"),
               Overrides({{5, 4}, {3, 0}}));
+    // The window's layout section is the window's own.
+    EXPECT_EQ(ParseSettingsText("Korvelin.INI", "[Options]\nnumber_of_indents=3\n[Layout]\nstyle=design\n"
+                                                "blank-lines=drop\n"),
+              Overrides({{5, 3}}));
     // The readable keys, with the flags' words; "spacing" is both.
     EXPECT_EQ(ParseSettingsText("k.ini", "[Options]\nreserved-words = upper\nindent-size = 3\nspacing = keep\n"
                                          "style = design\nBlock-Style = guide\neol = crlf\n"),

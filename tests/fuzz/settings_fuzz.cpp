@@ -46,9 +46,12 @@ public:
     void SetSyncScroll(bool) override {}
     FormatOptions& Options() override { return options_; }
     const FormatOptions& Options() const override { return options_; }
+    korvelin::FormatChoices& Choices() override { return choices_; }
+    const korvelin::FormatChoices& Choices() const override { return choices_; }
 
 private:
     FormatOptions options_;
+    korvelin::FormatChoices choices_;
 };
 
 }  // namespace
