@@ -1,39 +1,41 @@
 #pragma once
-// The layout choices the window offers beside the nine options: each one's
-// key and words in the settings file (those of korvelin-fmt's korvelin.ini)
-// and its caption on the options dialog's Layout page.
+// The layout choices the window offers beside the nine options (those of
+// korvelin-fmt's korvelin.ini, kChoiceFields) with their check boxes on the
+// options dialog's Layout page.
 #include <string_view>
 
+#include "format_choice_fields.h"
 #include "korvelin/engine.h"
 
 namespace korvelin::app {
 
+// A layout choice of kChoiceFields and its check box on the Layout page.
 struct LayoutPoint {
     bool FormatChoices::*Field;
     const char* Key;
     const char* Off;  // the word for false
     const char* On;   // the word for true
+    bool OfStyle;     // one of the points that "style" stands for
     const char* Name;
     const char* Caption;
-    bool OfStyle;  // one of the points that "style" stands for
 };
 
+constexpr LayoutPoint Point(const ChoiceField& f, const char* name, const char* caption) {
+    return {f.Member, f.Key, f.Off, f.On, f.OfStyle, name, caption};
+}
+
+// In the order of kChoiceFields.
 inline constexpr LayoutPoint kLayoutPoints[] = {
-    {&FormatChoices::trim_trailing_blanks, "trailing-blanks", "keep", "trim", "ChBTrailingBlanks",
-     "No blanks at line ends", true},
-    {&FormatChoices::guide_spacing, "spacing-style", "design", "guide", "ChBGuideSpacing", "The guide's spacing",
-     true},
-    {&FormatChoices::guide_blocks, "block-style", "design", "guide", "ChBGuideBlocks", "The guide's blocks", true},
-    {&FormatChoices::keep_comment_lines, "comment-lines", "join", "keep", "ChBCommentLines", "Keep comment lines",
-     true},
-    {&FormatChoices::keep_directive_lines, "directive-lines", "join", "keep", "ChBDirectiveLines",
-     "Keep directive lines", true},
-    {&FormatChoices::keep_line_breaks, "statement-breaks", "join", "keep", "ChBStatementBreaks",
-     "Keep breaks in statements", true},
-    {&FormatChoices::keep_blank_lines, "blank-lines", "drop", "keep", "ChBBlankLines", "Keep blank lines", false},
-    {&FormatChoices::keep_trailing_comments, "trailing-comments", "move", "keep", "ChBTrailingComments",
-     "Keep trailing comments", false},
+    Point(kChoiceFields[0], "ChBTrailingBlanks", "No blanks at line ends"),
+    Point(kChoiceFields[1], "ChBGuideSpacing", "The guide's spacing"),
+    Point(kChoiceFields[2], "ChBGuideBlocks", "The guide's blocks"),
+    Point(kChoiceFields[3], "ChBCommentLines", "Keep comment lines"),
+    Point(kChoiceFields[4], "ChBDirectiveLines", "Keep directive lines"),
+    Point(kChoiceFields[5], "ChBStatementBreaks", "Keep breaks in statements"),
+    Point(kChoiceFields[6], "ChBBlankLines", "Keep blank lines"),
+    Point(kChoiceFields[7], "ChBTrailingComments", "Keep trailing comments"),
 };
+static_assert(std::size(kLayoutPoints) == std::size(kChoiceFields), "a check box for each choice");
 
 // "guide" when every point of the style is on, "design" when none is, and
 // empty for a mix.

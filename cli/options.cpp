@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "format_choice_fields.h"
+
 namespace korvelin::cli {
 
 namespace {
@@ -32,47 +34,39 @@ namespace {
 
 // The points of the guide's layout, each a choice of its own; "style" sets
 // them all.
-constexpr bool FormatChoices::*kGuidePoints[] = {
-    &FormatChoices::trim_trailing_blanks, &FormatChoices::guide_spacing,
-    &FormatChoices::guide_blocks,         &FormatChoices::keep_comment_lines,
-    &FormatChoices::keep_directive_lines, &FormatChoices::keep_line_breaks,
-};
-constexpr std::size_t kStyleRow = 0;  // the rows after it are the points, in kGuidePoints' order
+constexpr std::size_t kStyleRow = 0;  // the rows after it are kChoiceFields, in order
 
-template <bool FormatChoices::*Field>
-constexpr NamedChoice Switch(std::string_view name, std::string_view words) {
-    return {name, words, [](LayoutChoices& l, std::uint8_t i) { l.Choices.*Field = i == 1; },
-            [](const LayoutChoices& l) { return std::uint8_t(l.Choices.*Field); },
-            std::find(std::begin(kGuidePoints), std::end(kGuidePoints), Field) != std::end(kGuidePoints)};
+template <std::size_t Row>
+constexpr NamedChoice Switch() {
+    constexpr bool FormatChoices::*kMember = kChoiceFields[Row].Member;
+    return {kChoiceFields[Row].Key, kChoiceFields[Row].Words,
+            [](LayoutChoices& l, std::uint8_t i) { l.Choices.*kMember = i == 1; },
+            [](const LayoutChoices& l) { return std::uint8_t(l.Choices.*kMember); },
+            kChoiceFields[Row].OfStyle};
+}
+
+void SetStyle(LayoutChoices& l, std::uint8_t index) {
+    for (std::size_t i = 0; i < kStylePointCount; ++i) l.Choices.*kChoiceFields[i].Member = index == 1;
 }
 
 // 0 design, 1 guide; 2, a mix, is no word of the row.
 std::uint8_t StyleOf(const LayoutChoices& l) {
     std::size_t on = 0;
-    for (const auto point : kGuidePoints) on += l.Choices.*point;
-    return on == 0 ? 0 : on == std::size(kGuidePoints) ? 1 : 2;
+    for (std::size_t i = 0; i < kStylePointCount; ++i) on += l.Choices.*kChoiceFields[i].Member;
+    return on == 0 ? 0 : on == kStylePointCount ? 1 : 2;
 }
 
 // korvelin-fmt's settings that take one of a few words (those of the option
-// fields come from kOptionFields). A new choice is one more row.
+// fields come from kOptionFields, the layout's from kChoiceFields). A new
+// choice is one more row.
 const NamedChoice kChoices[] = {
-    {"style", "design|guide",
-     [](LayoutChoices& l, std::uint8_t i) {
-         for (const auto point : kGuidePoints) l.Choices.*point = i == 1;
-     },
-     StyleOf},
-    Switch<&FormatChoices::trim_trailing_blanks>("trailing-blanks", "keep|trim"),
-    Switch<&FormatChoices::guide_spacing>("spacing-style", "design|guide"),
-    Switch<&FormatChoices::guide_blocks>("block-style", "design|guide"),
-    Switch<&FormatChoices::keep_comment_lines>("comment-lines", "join|keep"),
-    Switch<&FormatChoices::keep_directive_lines>("directive-lines", "join|keep"),
-    Switch<&FormatChoices::keep_line_breaks>("statement-breaks", "join|keep"),
-    Switch<&FormatChoices::keep_blank_lines>("blank-lines", "drop|keep"),
-    Switch<&FormatChoices::keep_trailing_comments>("trailing-comments", "move|keep"),
+    {"style", "design|guide", SetStyle, StyleOf},
+    Switch<0>(), Switch<1>(), Switch<2>(), Switch<3>(), Switch<4>(), Switch<5>(), Switch<6>(), Switch<7>(),
     {"eol", "input|lf|crlf", [](LayoutChoices& l, std::uint8_t i) { l.Eol = LineEnd(i); },
      [](const LayoutChoices& l) { return std::uint8_t(l.Eol); }},
 };
 static_assert(std::size(kChoices) <= 32, "LayoutSet has a bit per row");
+static_assert(std::size(kChoices) == std::size(kChoiceFields) + 2, "a row for each of kChoiceFields");
 
 // "A:B", 1 <= A <= B.
 LineRange Lines(std::string_view value) {
@@ -155,7 +149,7 @@ const NamedChoice* FindNamedChoice(std::string_view name) {
 void OptionOverrides::SetChoice(const NamedChoice& choice, std::uint8_t index) {
     choice.Set(Layout, index);
     const std::size_t row = std::size_t(&choice - kChoices);
-    LayoutSet |= row == kStyleRow ? ((1u << (std::size(kGuidePoints) + 1)) - 2) : 1u << row;
+    LayoutSet |= row == kStyleRow ? ((1u << (kStylePointCount + 1)) - 2) : 1u << row;
 }
 
 void OptionOverrides::ApplyTo(LayoutChoices& layout) const {
